@@ -1,0 +1,63 @@
+#include "AppLauncher.h"
+
+#include "DorviPavrelDevice.h"
+#include "platform/FileUtil.h"
+#include "stage/Clip.h"
+#include "stage/ModuleHost.h"
+#include "stage/PointerRouter.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+AppLauncher::AppLauncher() = default;
+
+AppLauncher::~AppLauncher()
+{
+    // Pages and the shell go before the engine that made them.
+    m_view.reset();
+    stage::ModuleHost::setEngine(nullptr);
+    m_engine.reset();
+}
+
+void AppLauncher::initApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("selunombrin"));
+    QCoreApplication::setApplicationName(QStringLiteral("dorvipavrel"));
+    static bool registered = false;
+    if (!registered) {
+        stage::registerQmlTypes();
+        registered = true;
+    }
+}
+
+bool AppLauncher::start(bool show)
+{
+    const QString shellFile = platform::appFolder() + QStringLiteral("/assets/layouts/Shell.qml");
+    if (!QFileInfo::exists(shellFile)) {
+        qWarning().noquote() << "the shell layout is missing:" << shellFile
+                             << "(build the appdir target, or set DORVI_APP_DIR)";
+        return false;
+    }
+    m_engine = std::make_unique<QQmlEngine>();
+    stage::ModuleHost::setEngine(m_engine.get());
+    m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
+    m_view->setTitle(QStringLiteral("dorvipavrel"));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setColor(Qt::black);
+    m_view->resize(1280, 720);
+    m_view->setSource(QUrl::fromLocalFile(shellFile));
+    auto *root = m_view->rootObject();
+    if (!root) {
+        qWarning() << "the shell layout did not load:" << m_view->errors();
+        return false;
+    }
+    stage::PointerRouter::install(m_view.get());
+    if (show)
+        m_view->show();
+    m_shell = new DorviPavrelDevice(root, m_view.get());
+    return true;
+}

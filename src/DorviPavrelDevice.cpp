@@ -1,0 +1,200 @@
+#include "DorviPavrelDevice.h"
+
+#include "model/Model.h"
+#include "platform/FileUtil.h"
+#include "platform/Http.h"
+#include "platform/NativeServices.h"
+#include "platform/Platform.h"
+#include "stage/DisplayTree.h"
+#include "stage/KeyRouter.h"
+#include "util/project/GlobalStorageTableList.h"
+#include "util/project/ServerContract.h"
+#include "util/project/XLoading.h"
+#include "utility/airutility/AirBaseUtil.h"
+#include "utility/calcaulate/SimpleCalculate.h"
+#include "utility/extension/ExtensionProcessManager.h"
+#include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+
+namespace {
+QPointer<QQuickItem> g_root;
+}
+
+DorviPavrelDevice::DorviPavrelDevice(QQuickItem *root, QQuickWindow *window)
+    : QObject(root)
+    , m_root(root)
+    , m_window(window)
+{
+    g_root = root;
+    // 1. root and running flag
+    Model &model = Model::getInstance();
+    model.Root = root;
+    model.Running = true;
+    // 2. market id from the descriptor
+    model.ATTACK_MARKET = getAttackMarket();
+    // 3. storage root
+    AirModel::storagePath = platform::appDataDir();
+    // 4. native services, the server's switch, the store app
+    checkBazaar();
+    // 5. page holder
+    CreateMainLoader();
+    // 6. user id and start count
+    firstInitializer();
+    // 7. stage and key handler
+    InitStage();
+    // 8. the page loader gets the holder
+    XLoading::MainLoader = GetMainLoader();
+    // 9. feedback clips get their parent
+    giveRootToFeedback();
+    // 10. usage report address
+    setUsageReportAddress();
+    // 11. crash report of the previous run
+    initExceptions();
+    // 12. stacking order
+    orderChildren();
+    // 13. database, new features, adverts, first page
+    PermissionIsOK();
+    // 14. usage report
+    sendUsageReport();
+}
+
+QQuickItem *DorviPavrelDevice::GetMainLoader()
+{
+    return g_root ? stage::child(g_root, QStringLiteral("MainLoader")) : nullptr;
+}
+
+QString DorviPavrelDevice::getAttackMarket()
+{
+    return AirBaseUtil::getDescription().trimmed();
+}
+
+QString DorviPavrelDevice::getAppVersion()
+{
+    return AirBaseUtil::getProjectVersion();
+}
+
+void DorviPavrelDevice::checkBazaar()
+{
+    // The native services come up on first use; touching one starts them on devices.
+    if (!SharedFunctionDevice::isDESKTOP())
+        platform::Services::deviceInfo();
+
+    const ServerRequest req = ServerContract::settingsRequest();
+    platform::HttpRequest::post(req.url, req.fields, this, [](const platform::HttpResult &r) {
+        if (!r.ok) {
+            qDebug() << "settings request failed:" << r.error;
+            return;
+        }
+        Model::getInstance().show_body_protect = ServerContract::decodeSettingsFlag(r.body);
+    });
+
+    if (SharedFunctionDevice::isANDROID()
+        && !platform::Services::installedApps().isInstalled(QStringLiteral("com.farsitel.bazaar")))
+        Model::getInstance().ATTACK_MARKET = QStringLiteral("apall");
+}
+
+void DorviPavrelDevice::CreateMainLoader()
+{
+    if (stage::child(m_root, QStringLiteral("MainLoader")))
+        return;
+    auto *holder = new QQuickItem(m_root);   // owned by the root, in the tree of the root
+    holder->setObjectName(QStringLiteral("MainLoader"));
+    holder->setPosition(QPointF(0, 0));
+    stage::addChild(m_root, holder);
+}
+
+void DorviPavrelDevice::firstInitializer()
+{
+    if (GlobalStorage::load(GlobalStorageTableList::SO_USER_GUID).isNull())
+        GlobalStorage::save(GlobalStorageTableList::SO_USER_GUID, SimpleCalculate::generateToken(50));
+
+    const QVariant sessions = GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS);
+    qint64 count = 1;
+    if (!sessions.isNull()) {
+        bool ok = false;
+        const double stored = sessions.toDouble(&ok);
+        count = ok && stored > 0 ? static_cast<qint64>(stored) + 1 : 1;
+    }
+    GlobalStorage::save(GlobalStorageTableList::SO_USER_SESSIONS, count);
+}
+
+void DorviPavrelDevice::InitStage()
+{
+    const bool fullScreen = !SharedFunctionDevice::isDESKTOP() || !platform::isDebugBuild();
+    if (fullScreen && !SharedFunctionDevice::isDESKTOP())
+        platform::Services::immersiveMode().set(true);
+    if (fullScreen && m_window && qEnvironmentVariableIsEmpty("DORVIPAVREL_WINDOWED"))
+        m_window->showFullScreen();
+    platform::Services::keepAwake().set(true);
+    stage::KeyRouter::instance().install();
+    // installKeyManagerNotBuiltYet: the Back/Escape routing comes with the back-button work.
+}
+
+void DorviPavrelDevice::giveRootToFeedback()
+{
+    // feedbackRootNotBuiltYet: toasts and message boxes come with the utility kit.
+}
+
+void DorviPavrelDevice::setUsageReportAddress()
+{
+    // usageReportAddressNotBuiltYet: the usage report comes with the outside services.
+}
+
+void DorviPavrelDevice::initExceptions()
+{
+    const QVariant phone = GlobalStorage::load(GlobalStorageTableList::PHONE_NUMBER);
+    ExtensionProcessManager::manageException(QString(), phone.isNull() ? QString() : phone.toString());
+}
+
+void DorviPavrelDevice::orderChildren()
+{
+    // From the top: update dialog, back button, star overlay, page holder.
+    const QStringList order = {QStringLiteral("MainLoader"), QStringLiteral("CoinStructure_mc"),
+                               QStringLiteral("back_mc"), QStringLiteral("new_version_mc")};
+    for (const QString &name : order) {
+        if (QQuickItem *c = stage::child(m_root, name))
+            stage::setChildIndex(c, stage::numChildren(m_root) - 1);
+    }
+}
+
+void DorviPavrelDevice::PermissionIsOK()
+{
+    // copyDbNotBuiltYet: the seed database copy comes with the progress database.
+    showNewFeatureDialog();
+    startAdverts();
+    openFirstPage();
+}
+
+void DorviPavrelDevice::showNewFeatureDialog()
+{
+    const QString key = GlobalStorageTableList::NEW_FEATURE + getAppVersion();
+    if (!GlobalStorage::load(key).isNull() || StringTable::NEW_FEATURE_TEXT.isEmpty())
+        return;
+    // newFeatureBoxNotBuiltYet: the one-button message box comes with the utility kit.
+    GlobalStorage::save(key, QStringLiteral("Full"));
+}
+
+void DorviPavrelDevice::startAdverts()
+{
+    // advertPolicyNotBuiltYet: the advert policy comes with the outside services.
+}
+
+void DorviPavrelDevice::openFirstPage()
+{
+    const QVariant grade = GlobalStorage::load(GlobalStorageTableList::SECTION);
+    if (grade.isNull()) {
+        XLoading::loadMovie(QStringLiteral("section"));
+        return;
+    }
+    Model::getInstance().Section = grade.toUInt();
+    // bookStructureNotBuiltYet: the grade's book structure is read by the book-structure service.
+    XLoading::loadMovie(SharedFunctionDevice::isDESKTOP() ? QStringLiteral("main") : QStringLiteral("splash"));
+}
+
+void DorviPavrelDevice::sendUsageReport()
+{
+    // usageReportNotBuiltYet: sent on devices by the usage report.
+}

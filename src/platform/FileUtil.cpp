@@ -1,0 +1,174 @@
+#include "platform/FileUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace platform {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool ensureParent(const QString &path, QString *error)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (QDir().mkpath(dir))
+        return true;
+    setError(error, QStringLiteral("cannot create folder %1").arg(dir));
+    return false;
+}
+
+QString &appFolderOverride()
+{
+    static QString s;
+    return s;
+}
+
+} // namespace
+
+bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("empty path"));
+        return false;
+    }
+    if (!ensureParent(path, error))
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    if (f.write(data) != data.size()) {
+        setError(error, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        setError(error, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyFileAtomic(const QString &from, const QString &to, QString *error)
+{
+    QFile src(from);
+    if (!src.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot read %1: %2").arg(from, src.errorString()));
+        return false;
+    }
+    if (!ensureParent(to, error))
+        return false;
+    // QSaveFile gives the temp-then-rename with the temp in the target folder; it also keeps the
+    // permissions of an existing target, so they are set explicitly below.
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        setError(error, out.errorString());
+        return false;
+    }
+    char buf[64 * 1024];
+    for (;;) {
+        const qint64 n = src.read(buf, sizeof buf);
+        if (n < 0) {
+            setError(error, QStringLiteral("cannot read %1: %2").arg(from, src.errorString()));
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buf, n) != n) {
+            setError(error, out.errorString());
+            out.cancelWriting();
+            return false;
+        }
+    }
+    out.setPermissions(out.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!out.commit()) {
+        setError(error, out.errorString());
+        return false;
+    }
+    QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool removeTree(const QString &absPath, const QString &storageRoot)
+{
+    if (absPath.isEmpty() || storageRoot.isEmpty())
+        return false;
+    if (!QDir::isAbsolutePath(absPath) || !QDir::isAbsolutePath(storageRoot))
+        return false;
+    if (absPath.contains(QChar(0)))
+        return false;
+    const QString root = QFileInfo(storageRoot).canonicalFilePath();
+    if (root.isEmpty())
+        return false;
+
+    const QFileInfo target(absPath);
+    // canonicalFilePath() needs the path to exist; for a missing path check its cleaned form
+    // through the canonical parent.
+    QString canon = target.canonicalFilePath();
+    const bool exists = target.exists() || target.isSymLink();
+    if (!exists) {
+        const QString parent = QFileInfo(target.absolutePath()).canonicalFilePath();
+        canon = parent.isEmpty() ? QDir::cleanPath(absPath) : parent + QLatin1Char('/') + target.fileName();
+    }
+    if (target.isSymLink()) {
+        // Remove the link itself, judged by where the link lives, never follow it.
+        const QString parent = QFileInfo(target.absolutePath()).canonicalFilePath();
+        canon = parent + QLatin1Char('/') + target.fileName();
+    }
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    if (!canon.startsWith(prefix) || canon.size() <= prefix.size())
+        return false;
+    if (!exists)
+        return true;
+    if (target.isSymLink() || !target.isDir())
+        return QFile::remove(canon);
+    return QDir(canon).removeRecursively();
+}
+
+bool isPlainName(const QString &s)
+{
+    if (s.isEmpty() || s == QLatin1String(".") || s.contains(QLatin1String("..")))
+        return false;
+    return !s.contains(QLatin1Char('/')) && !s.contains(QLatin1Char('\\')) && !s.contains(QChar(0));
+}
+
+QString appDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString documentsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString desktopDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString appFolder()
+{
+    if (!appFolderOverride().isEmpty())
+        return appFolderOverride();
+    const QString env = qEnvironmentVariable("DORVI_APP_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/app"));
+}
+
+void setAppFolderForTest(const QString &dir) { appFolderOverride() = dir; }
+
+} // namespace platform

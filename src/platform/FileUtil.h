@@ -1,0 +1,36 @@
+#pragma once
+// File helpers: every write is atomic, deletion stays inside the storage root, and names from
+// files or servers become path parts only when they are plain names.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Writes data as the whole file through QSaveFile; creates the parent folder. On failure the
+// old file (if any) is untouched and *error says why.
+bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// Copies through a temporary file in the target folder and a rename. The result is readable and
+// writable by the owner even when the source is read-only (a Qt resource). An existing target
+// is replaced only on success.
+bool copyFileAtomic(const QString &from, const QString &to, QString *error = nullptr);
+
+// Deletes absPath recursively, but only when it is absolute and lies strictly inside storageRoot
+// after both are made canonical (symlinks resolved). Refuses the root itself, relative paths and
+// anything outside. A path that does not exist (inside the root) counts as removed.
+bool removeTree(const QString &absPath, const QString &storageRoot);
+
+// Non-empty, not ".", no "..", no "/", no "\\", no NUL.
+bool isPlainName(const QString &s);
+
+// Folders from QStandardPaths (XDG variables are honoured).
+QString appDataDir();
+QString documentsDir();
+QString desktopDir();
+
+// The read-only application folder: DORVI_APP_DIR when set, else <executable dir>/app.
+QString appFolder();
+void setAppFolderForTest(const QString &dir); // empty: back to the normal rule
+
+} // namespace platform

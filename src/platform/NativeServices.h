@@ -1,0 +1,222 @@
+#pragma once
+// One interface per native service. The desktop profile uses Qt where Qt has the service and does
+// nothing where the desktop has no such thing (the app shows its own clips there); device profiles
+// use the recording stand-ins of StandIns.h. Callbacks never run synchronously inside the call, and
+// not at all once their context object is gone.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+struct DeviceFacts
+{
+    bool ok = false;      // false: the native call failed; error says why, the rest is empty
+    QString error;
+    std::optional<QString> manufacturer; // nullopt when the platform reports none
+    QString brand;
+    QString model;
+    QString osName;
+    QString osVersion;
+    QString apiLevel;
+};
+
+class DeviceInfo
+{
+public:
+    virtual ~DeviceInfo() = default;
+    virtual bool available() const = 0;
+    virtual DeviceFacts read() = 0;
+};
+
+class InstalledApps
+{
+public:
+    virtual ~InstalledApps() = default;
+    virtual bool isInstalled(const QString &packageId) = 0;
+};
+
+struct CrashReport
+{
+    QString name;
+    QString reason;
+    QString report;
+};
+
+class CrashCapture
+{
+public:
+    virtual ~CrashCapture() = default;
+    virtual bool hasPendingReport() = 0;
+    // Returns the pending report and clears it, so it is reported once only. nullopt when none is
+    // pending or reading it failed (then *error is set; the report is cleared all the same).
+    virtual std::optional<CrashReport> takePendingReport(QString *error = nullptr) = 0;
+    virtual void installHandler() = 0;
+    virtual bool handlerInstalled() const = 0;
+};
+
+class NativeToast
+{
+public:
+    virtual ~NativeToast() = default;
+    virtual void show(const QString &text, int seconds) = 0;
+};
+
+class NativeAlert
+{
+public:
+    virtual ~NativeAlert() = default;
+    // done gets the index of the chosen button, or -1 when the alert was closed without a choice.
+    virtual void show(const QString &title, const QString &text, const QStringList &buttons,
+                      std::function<void(int index)> done, QObject *context = nullptr) = 0;
+};
+
+class ActivitySpinner
+{
+public:
+    virtual ~ActivitySpinner() = default;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool isShown() const = 0;
+};
+
+enum class ShareResult { Completed, Cancelled, Failed, Closed };
+QString shareResultName(ShareResult r); // "completed", "cancelled", "failed", "closed"
+
+class ShareSheet
+{
+public:
+    virtual ~ShareSheet() = default;
+    virtual void shareText(const QString &title, const QString &text,
+                           std::function<void(ShareResult)> done, QObject *context = nullptr) = 0;
+    virtual void shareFile(const QString &path, const QString &mimeType,
+                           std::function<void(ShareResult)> done, QObject *context = nullptr) = 0;
+};
+
+class PlayServices
+{
+public:
+    virtual ~PlayServices() = default;
+    virtual bool available() = 0;
+};
+
+class Analytics
+{
+public:
+    virtual ~Analytics() = default;
+    virtual void logEvent(const QString &name, const QVariantMap &params = {}) = 0;
+};
+
+class ImmersiveMode
+{
+public:
+    virtual ~ImmersiveMode() = default;
+    virtual void set(bool on) = 0;
+};
+
+class KeepAwake
+{
+public:
+    virtual ~KeepAwake() = default;
+    virtual void set(bool on) = 0;
+};
+
+class NativeVideoPlayer
+{
+public:
+    virtual ~NativeVideoPlayer() = default;
+    virtual bool play(const QString &path) = 0;
+};
+
+class NativePdfView
+{
+public:
+    virtual ~NativePdfView() = default;
+    virtual bool open(const QString &path) = 0;
+    virtual void close() = 0;
+};
+
+// Opens only http and https addresses; anything else is refused (false) and nothing is opened.
+class UrlOpener
+{
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(const QUrl &url) = 0;
+};
+bool isOpenableUrl(const QUrl &url);
+
+class FileOpener
+{
+public:
+    virtual ~FileOpener() = default;
+    virtual bool open(const QString &path) = 0;
+};
+
+// Starts a program detached, with an argument list; never through a shell.
+class ProcessStarter
+{
+public:
+    virtual ~ProcessStarter() = default;
+    virtual bool start(const QString &program, const QStringList &args) = 0;
+};
+
+// The current implementation of each service. Created on first use (installStandIns()); setters
+// take ownership and replace the current one.
+class Services
+{
+public:
+    // Desktop profile: desktop implementations; any other profile: stand-ins.
+    static void installStandIns();
+    // Stand-ins whatever the profile (tests).
+    static void installAllStandIns();
+
+    static DeviceInfo &deviceInfo();
+    static InstalledApps &installedApps();
+    static CrashCapture &crashCapture();
+    static NativeToast &toast();
+    static NativeAlert &alert();
+    static ActivitySpinner &spinner();
+    static ShareSheet &shareSheet();
+    static PlayServices &playServices();
+    static Analytics &analytics();
+    static ImmersiveMode &immersiveMode();
+    static KeepAwake &keepAwake();
+    static NativeVideoPlayer &videoPlayer();
+    static NativePdfView &pdfView();
+    static UrlOpener &urlOpener();
+    static FileOpener &fileOpener();
+    static ProcessStarter &processStarter();
+
+    static void setDeviceInfo(std::unique_ptr<DeviceInfo> s);
+    static void setInstalledApps(std::unique_ptr<InstalledApps> s);
+    static void setCrashCapture(std::unique_ptr<CrashCapture> s);
+    static void setToast(std::unique_ptr<NativeToast> s);
+    static void setAlert(std::unique_ptr<NativeAlert> s);
+    static void setSpinner(std::unique_ptr<ActivitySpinner> s);
+    static void setShareSheet(std::unique_ptr<ShareSheet> s);
+    static void setPlayServices(std::unique_ptr<PlayServices> s);
+    static void setAnalytics(std::unique_ptr<Analytics> s);
+    static void setImmersiveMode(std::unique_ptr<ImmersiveMode> s);
+    static void setKeepAwake(std::unique_ptr<KeepAwake> s);
+    static void setVideoPlayer(std::unique_ptr<NativeVideoPlayer> s);
+    static void setPdfView(std::unique_ptr<NativePdfView> s);
+    static void setUrlOpener(std::unique_ptr<UrlOpener> s);
+    static void setFileOpener(std::unique_ptr<FileOpener> s);
+    static void setProcessStarter(std::unique_ptr<ProcessStarter> s);
+
+    // The current implementation as a given stand-in class, or nullptr when it is another one.
+    // Example: Services::as<StandInToast>(Services::toast())
+    template<class T, class I>
+    static T *as(I &service)
+    {
+        return dynamic_cast<T *>(&service);
+    }
+};
+
+} // namespace platform

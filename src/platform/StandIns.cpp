@@ -1,0 +1,236 @@
+#include "platform/StandIns.h"
+
+#include "platform/Deliver.h"
+#include "platform/FileUtil.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace platform {
+
+StandInDeviceInfo::StandInDeviceInfo() = default;
+
+DeviceFacts StandInDeviceInfo::read()
+{
+    log << QStringLiteral("read");
+    DeviceFacts f;
+    if (fail || !isAvailable) {
+        f.error = QStringLiteral("device information unavailable");
+        return f;
+    }
+    f.ok = true;
+    f.manufacturer = manufacturer;
+    f.brand = brand;
+    f.model = model;
+    f.osName = osName;
+    f.osVersion = osVersion;
+    f.apiLevel = apiLevel;
+    return f;
+}
+
+bool StandInInstalledApps::isInstalled(const QString &packageId)
+{
+    log << QStringLiteral("isInstalled ") + packageId;
+    return installed.contains(packageId);
+}
+
+// ---- crash capture ---------------------------------------------------------------------------
+
+QString StandInCrashCapture::reportPath()
+{
+    return appDataDir() + QStringLiteral("/standin/pending_crash.json");
+}
+
+bool StandInCrashCapture::plantReport(const CrashReport &r)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), r.name);
+    o.insert(QStringLiteral("reason"), r.reason);
+    o.insert(QStringLiteral("report"), r.report);
+    return writeFileAtomic(reportPath(), QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+bool StandInCrashCapture::plantRaw(const QByteArray &bytes)
+{
+    return writeFileAtomic(reportPath(), bytes);
+}
+
+bool StandInCrashCapture::hasPendingReport()
+{
+    log << QStringLiteral("hasPendingReport");
+    return QFile::exists(reportPath());
+}
+
+std::optional<CrashReport> StandInCrashCapture::takePendingReport(QString *error)
+{
+    log << QStringLiteral("takePendingReport");
+    QFile f(reportPath());
+    if (!f.exists())
+        return std::nullopt;
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    f.close();
+    QFile::remove(reportPath()); // taken means cleared, even when unreadable
+    QJsonParseError pe{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("unreadable crash report");
+        return std::nullopt;
+    }
+    const QJsonObject o = doc.object();
+    return CrashReport{o.value(QStringLiteral("name")).toString(),
+                       o.value(QStringLiteral("reason")).toString(),
+                       o.value(QStringLiteral("report")).toString()};
+}
+
+void StandInCrashCapture::installHandler()
+{
+    log << QStringLiteral("installHandler");
+    installed = true;
+}
+
+bool StandInCrashCapture::simulateCrash(const CrashReport &r)
+{
+    log << QStringLiteral("crash ") + r.name;
+    return installed && plantReport(r);
+}
+
+// ---- dialogs ---------------------------------------------------------------------------------
+
+void StandInToast::show(const QString &text, int seconds)
+{
+    log << QStringLiteral("show %1 %2").arg(text).arg(seconds);
+    shown.push_back({text, seconds});
+}
+
+void StandInAlert::show(const QString &title, const QString &text, const QStringList &buttons,
+                        std::function<void(int)> done, QObject *context)
+{
+    log << QStringLiteral("show %1|%2|%3").arg(title, text, buttons.join(QLatin1Char(',')));
+    if (autoAnswer) {
+        const int index = *autoAnswer;
+        if (done)
+            detail::deliverLater(context, [done, index] { done(index); });
+        return;
+    }
+    m_open.push_back({std::move(done), QPointer<QObject>(context), context != nullptr});
+}
+
+bool StandInAlert::answer(int index)
+{
+    if (m_open.isEmpty())
+        return false;
+    Open o = m_open.takeFirst();
+    log << QStringLiteral("answer %1").arg(index);
+    if (!o.done)
+        return true;
+    if (o.hasContext && !o.context)
+        return true; // the asker is gone
+    auto done = o.done;
+    detail::deliverLater(o.context, [done, index] { done(index); });
+    return true;
+}
+
+void StandInSpinner::show()
+{
+    log << QStringLiteral("show");
+    shown = true;
+}
+
+void StandInSpinner::hide()
+{
+    log << QStringLiteral("hide");
+    shown = false;
+}
+
+void StandInShareSheet::shareText(const QString &title, const QString &text,
+                                  std::function<void(ShareResult)> done, QObject *context)
+{
+    log << QStringLiteral("text %1|%2").arg(title, text);
+    const ShareResult r = result;
+    if (done)
+        detail::deliverLater(context, [done, r] { done(r); });
+}
+
+void StandInShareSheet::shareFile(const QString &path, const QString &mimeType,
+                                  std::function<void(ShareResult)> done, QObject *context)
+{
+    log << QStringLiteral("file %1|%2").arg(path, mimeType);
+    const ShareResult r = result;
+    if (done)
+        detail::deliverLater(context, [done, r] { done(r); });
+}
+
+// ---- the rest --------------------------------------------------------------------------------
+
+bool StandInPlayServices::available()
+{
+    log << QStringLiteral("available");
+    return isAvailable;
+}
+
+void StandInAnalytics::logEvent(const QString &name, const QVariantMap &params)
+{
+    log << QStringLiteral("event ") + name;
+    events.push_back({name, params});
+}
+
+void StandInImmersiveMode::set(bool value)
+{
+    log << (value ? QStringLiteral("set on") : QStringLiteral("set off"));
+    on = value;
+}
+
+void StandInKeepAwake::set(bool value)
+{
+    log << (value ? QStringLiteral("set on") : QStringLiteral("set off"));
+    on = value;
+}
+
+bool StandInVideoPlayer::play(const QString &path)
+{
+    log << QStringLiteral("play ") + path;
+    return result;
+}
+
+bool StandInPdfView::open(const QString &path)
+{
+    log << QStringLiteral("open ") + path;
+    isOpen = result;
+    return result;
+}
+
+void StandInPdfView::close()
+{
+    log << QStringLiteral("close");
+    isOpen = false;
+}
+
+bool StandInUrlOpener::open(const QUrl &url)
+{
+    if (!isOpenableUrl(url)) {
+        log << QStringLiteral("refused ") + url.toString();
+        return false;
+    }
+    log << QStringLiteral("open ") + url.toString();
+    opened << url;
+    return result;
+}
+
+bool StandInFileOpener::open(const QString &path)
+{
+    log << QStringLiteral("open ") + path;
+    return result;
+}
+
+bool StandInProcessStarter::start(const QString &program, const QStringList &args)
+{
+    log << QStringLiteral("start %1 %2").arg(program, args.join(QLatin1Char(' ')));
+    started.push_back({program, args});
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,184 @@
+#pragma once
+// Device stand-ins: every call is recorded in `log` (one line per call, "verb arg..."), and
+// results are scripted through public fields. Callbacks are delivered from the event loop.
+
+#include "platform/NativeServices.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+
+namespace platform {
+
+class StandInDeviceInfo : public DeviceInfo
+{
+public:
+    StandInDeviceInfo();
+    bool available() const override { return isAvailable; }
+    DeviceFacts read() override;
+
+    bool isAvailable = true;
+    bool fail = false;                 // read() reports a failed native call
+    std::optional<QString> manufacturer = QStringLiteral("DorviPhone");
+    QString brand = QStringLiteral("dorvi");
+    QString model = QStringLiteral("DP-1");
+    QString osName = QStringLiteral("Android");
+    QString osVersion = QStringLiteral("13");
+    QString apiLevel = QStringLiteral("33");
+    QStringList log;
+};
+
+class StandInInstalledApps : public InstalledApps
+{
+public:
+    bool isInstalled(const QString &packageId) override;
+    QSet<QString> installed;
+    QStringList log;
+};
+
+// Keeps the pending report in a file under the app data folder, as the device service keeps it
+// across runs; a test plants one with plantReport().
+class StandInCrashCapture : public CrashCapture
+{
+public:
+    bool hasPendingReport() override;
+    std::optional<CrashReport> takePendingReport(QString *error = nullptr) override;
+    void installHandler() override;
+    bool handlerInstalled() const override { return installed; }
+
+    static QString reportPath();
+    static bool plantReport(const CrashReport &r);
+    static bool plantRaw(const QByteArray &bytes); // for unreadable reports
+    // What the installed handler does on a crash: the report becomes the next run's pending one.
+    bool simulateCrash(const CrashReport &r);
+
+    bool installed = false;
+    QStringList log;
+};
+
+class StandInToast : public NativeToast
+{
+public:
+    void show(const QString &text, int seconds) override;
+    struct Shown { QString text; int seconds; };
+    QVector<Shown> shown;
+    QStringList log;
+};
+
+class StandInAlert : public NativeAlert
+{
+public:
+    void show(const QString &title, const QString &text, const QStringList &buttons,
+              std::function<void(int)> done, QObject *context = nullptr) override;
+    // Answers the oldest open alert (index, or -1 for closed). False when none is open.
+    bool answer(int index);
+    int openCount() const { return int(m_open.size()); }
+
+    std::optional<int> autoAnswer;     // when set, every alert is answered with it at once
+    QStringList log;                   // "show <title>|<text>|<button,button>"
+
+private:
+    struct Open { std::function<void(int)> done; QPointer<QObject> context; bool hasContext; };
+    QVector<Open> m_open;
+};
+
+class StandInSpinner : public ActivitySpinner
+{
+public:
+    void show() override;
+    void hide() override;
+    bool isShown() const override { return shown; }
+    bool shown = false;
+    QStringList log;
+};
+
+class StandInShareSheet : public ShareSheet
+{
+public:
+    void shareText(const QString &title, const QString &text, std::function<void(ShareResult)> done,
+                   QObject *context = nullptr) override;
+    void shareFile(const QString &path, const QString &mimeType, std::function<void(ShareResult)> done,
+                   QObject *context = nullptr) override;
+    ShareResult result = ShareResult::Completed; // what every share reports
+    QStringList log; // "text <title>|<text>", "file <path>|<mime>"
+};
+
+class StandInPlayServices : public PlayServices
+{
+public:
+    bool available() override;
+    bool isAvailable = true;
+    QStringList log;
+};
+
+class StandInAnalytics : public Analytics
+{
+public:
+    void logEvent(const QString &name, const QVariantMap &params = {}) override;
+    struct Event { QString name; QVariantMap params; };
+    QVector<Event> events;
+    QStringList log;
+};
+
+class StandInImmersiveMode : public ImmersiveMode
+{
+public:
+    void set(bool on) override;
+    bool on = false;
+    QStringList log;
+};
+
+class StandInKeepAwake : public KeepAwake
+{
+public:
+    void set(bool on) override;
+    bool on = false;
+    QStringList log;
+};
+
+class StandInVideoPlayer : public NativeVideoPlayer
+{
+public:
+    bool play(const QString &path) override;
+    bool result = true;
+    QStringList log;
+};
+
+class StandInPdfView : public NativePdfView
+{
+public:
+    bool open(const QString &path) override;
+    void close() override;
+    bool result = true;
+    bool isOpen = false;
+    QStringList log;
+};
+
+class StandInUrlOpener : public UrlOpener
+{
+public:
+    bool open(const QUrl &url) override; // still refuses all but http/https
+    bool result = true;
+    QList<QUrl> opened;                   // only the accepted ones
+    QStringList log;                      // every call, "open <url>" or "refused <url>"
+};
+
+class StandInFileOpener : public FileOpener
+{
+public:
+    bool open(const QString &path) override;
+    bool result = true;
+    QStringList log;
+};
+
+class StandInProcessStarter : public ProcessStarter
+{
+public:
+    bool start(const QString &program, const QStringList &args) override;
+    bool result = true;
+    struct Started { QString program; QStringList args; };
+    QVector<Started> started;
+    QStringList log;
+};
+
+} // namespace platform

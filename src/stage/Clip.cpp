@@ -1,0 +1,428 @@
+#include "stage/Clip.h"
+
+#include "stage/Ticker.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml>
+
+namespace stage {
+
+// Draws the brightness as a colour overlay on the clip's layer: black at -amount darkens
+// (multipliers 1+amount), white at amount lightens (multipliers 1-amount, offsets 255*amount),
+// which is exactly the Flash transform. The software renderer has no effects: there the value
+// is only kept.
+class Clip::Tint
+{
+public:
+    explicit Tint(Clip *clip) : m_clip(clip) {}
+
+    static bool effectsAvailable()
+    {
+        return QQuickWindow::sceneGraphBackend() != QLatin1String("software")
+            && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+    }
+
+    void apply(double amount)
+    {
+        if (m_failed || !effectsAvailable())
+            return;
+        QObject *layer = m_clip->property("layer").value<QObject *>();
+        if (!layer)
+            return;
+        if (amount == 0) {
+            if (m_active)
+                layer->setProperty("enabled", false);
+            m_active = false;
+            return;
+        }
+        if (!m_active && !activate(layer))
+            return;
+        if (m_effect) {
+            const QColor color = amount < 0 ? QColor::fromRgbF(0, 0, 0, float(-amount))
+                                            : QColor::fromRgbF(1, 1, 1, float(amount));
+            m_effect->setProperty("color", color);
+        }
+    }
+
+private:
+    bool activate(QObject *layer)
+    {
+        QQmlEngine *engine = qmlEngine(m_clip);
+        QQuickItem *parent = m_clip->parentItem();
+        if (!engine || !parent)
+            return false;
+        if (!m_component) {
+            // The layer creates its effect in the component's creation context, which only a
+            // component declared in QML has: so the component comes from a small QML holder.
+            QQmlComponent holderType(engine);
+            holderType.setData("import QtQuick\nimport Qt5Compat.GraphicalEffects\n"
+                               "QtObject { property Component effect: ColorOverlay {} }\n", QUrl());
+            m_holder = holderType.create();
+            if (!m_holder) {
+                qWarning() << "Clip brightness: no colour overlay effect:" << holderType.errorString();
+                m_failed = true;
+                return false;
+            }
+            m_holder->setParent(m_clip);
+            m_component = m_holder->property("effect").value<QQmlComponent *>();
+            if (!m_component) {
+                m_failed = true;
+                return false;
+            }
+        }
+        // The layer makes the effect item as a sibling of the clip; it is the one that is new.
+        const QList<QQuickItem *> before = parent->childItems();
+        layer->setProperty("effect", QVariant::fromValue(m_component.data()));
+        layer->setProperty("enabled", true);
+        // The layer also adds its texture source there; the effect is the one with a colour.
+        for (QQuickItem *kid : parent->childItems()) {
+            if (!before.contains(kid) && kid->metaObject()->indexOfProperty("color") >= 0)
+                m_effect = kid;
+        }
+        m_active = true;
+        return true;
+    }
+
+    Clip *m_clip;
+    QPointer<QObject> m_holder;
+    QPointer<QQmlComponent> m_component;
+    QPointer<QQuickItem> m_effect;
+    bool m_active = false;
+    bool m_failed = false;
+};
+
+Clip::Clip(QQuickItem *parent) : QQuickItem(parent)
+{
+}
+
+Clip::~Clip()
+{
+    if (m_tickId)
+        Ticker::instance().remove(m_tickId);
+    delete m_tint;
+}
+
+void Clip::setTotalFrames(int n)
+{
+    n = std::max(1, n);
+    if (n == m_totalFrames)
+        return;
+    m_totalFrames = n;
+    Q_EMIT totalFramesChanged();
+    if (m_currentFrame > n) {
+        m_currentFrame = n;
+        Q_EMIT currentFrameChanged();
+    }
+    applyFrameVisibility();
+}
+
+QString Clip::currentLabel() const
+{
+    QString label;
+    int best = 0;
+    for (const auto &l : m_labels) {
+        if (l.second <= m_currentFrame && l.second >= best) {
+            best = l.second;
+            label = l.first;
+        }
+    }
+    return label;
+}
+
+void Clip::setLabels(const QVariant &labels)
+{
+    m_labelsRaw = labels;
+    m_labels.clear();
+    QVariant v = labels;
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    if (v.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = v.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            m_labels.append({it.key(), it.value().toInt()});
+    } else {
+        const QVariantList list = v.toList();
+        for (const QVariant &entry : list) {
+            const QVariantMap m = entry.toMap();
+            if (m.contains(QStringLiteral("name")))
+                m_labels.append({m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("frame")).toInt()});
+        }
+    }
+    m_labels.removeIf([](const QPair<QString, int> &l) { return l.first.isEmpty() || l.second < 1; });
+    std::stable_sort(m_labels.begin(), m_labels.end(),
+                     [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.second < b.second; });
+    Q_EMIT labelsChanged();
+    Q_EMIT currentFrameChanged();   // the current label may differ now
+}
+
+int Clip::frameOfLabel(const QString &label) const
+{
+    for (const auto &l : m_labels) {
+        if (l.first == label)
+            return l.second;
+    }
+    return 0;
+}
+
+void Clip::setAutoPlay(bool on)
+{
+    if (on == m_autoPlay)
+        return;
+    m_autoPlay = on;
+    Q_EMIT autoPlayChanged();
+    if (on && isComponentComplete())
+        play();
+}
+
+void Clip::setLoop(bool on)
+{
+    if (on == m_loop)
+        return;
+    m_loop = on;
+    Q_EMIT loopChanged();
+}
+
+void Clip::setBrightness(double b)
+{
+    b = std::clamp(b, -1.0, 1.0);
+    if (qFuzzyCompare(b + 2, m_brightness + 2))
+        return;
+    m_brightness = b;
+    if (!m_tint && b != 0)
+        m_tint = new Tint(this);
+    if (m_tint)
+        m_tint->apply(b);
+    Q_EMIT brightnessChanged();
+}
+
+// Own storage: stage::mouseEnabled(item) reads the same value through the property.
+bool Clip::mouseEnabled() const
+{
+    return m_mouseEnabled;
+}
+
+void Clip::setMouseEnabled(bool on)
+{
+    if (on == m_mouseEnabled)
+        return;
+    m_mouseEnabled = on;
+    Q_EMIT mouseEnabledChanged();
+}
+
+bool Clip::mouseChildren() const
+{
+    return m_mouseChildren;
+}
+
+void Clip::setMouseChildren(bool on)
+{
+    if (on == m_mouseChildren)
+        return;
+    m_mouseChildren = on;
+    Q_EMIT mouseChildrenChanged();
+}
+
+void Clip::gotoAndStop(const QVariant &frame)
+{
+    const int f = resolveFrame(frame);
+    if (f <= 0)
+        return;
+    // Stop first: a frame script may start playing again.
+    if (m_playing) {
+        m_playing = false;
+        updateTicking();
+        Q_EMIT playingChanged();
+    }
+    enterFrame(f, true);
+}
+
+void Clip::gotoAndPlay(const QVariant &frame)
+{
+    const int f = resolveFrame(frame);
+    if (f <= 0)
+        return;
+    // Play first: a frame script may stop it.
+    play();
+    enterFrame(f, true);
+}
+
+void Clip::play()
+{
+    if (m_playing)
+        return;
+    m_playing = true;
+    updateTicking();
+    Q_EMIT playingChanged();
+}
+
+void Clip::stop()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    updateTicking();
+    Q_EMIT playingChanged();
+}
+
+void Clip::nextFrame()
+{
+    stop();
+    if (m_currentFrame < m_totalFrames)
+        enterFrame(m_currentFrame + 1, true);
+}
+
+void Clip::prevFrame()
+{
+    stop();
+    if (m_currentFrame > 1)
+        enterFrame(m_currentFrame - 1, true);
+}
+
+void Clip::addFrameScript(int frame, QObject *owner, std::function<void()> fn)
+{
+    if (!fn || frame < 1)
+        return;
+    m_scripts.append({frame, QPointer<QObject>(owner), std::move(fn), owner != nullptr});
+}
+
+void Clip::clearFrameScripts(int frame)
+{
+    m_scripts.removeIf([frame](const Script &s) { return s.frame == frame; });
+}
+
+bool Clip::childShownOnFrame(const QQuickItem *child, int frame)
+{
+    if (!child)
+        return false;
+    const QVariant v = child->property("frames");
+    if (!v.isValid())
+        return true;
+    const QString spec = v.toString().trimmed();
+    if (spec.isEmpty())
+        return true;
+    bool anyValid = false;
+    const QStringList parts = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &rawPart : parts) {
+        const QString part = rawPart.trimmed();
+        const qsizetype dash = part.indexOf(QLatin1Char('-'));
+        bool ok1 = false;
+        bool ok2 = false;
+        int lo = 0;
+        int hi = 0;
+        if (dash > 0) {
+            lo = part.left(dash).trimmed().toInt(&ok1);
+            hi = part.mid(dash + 1).trimmed().toInt(&ok2);
+        } else {
+            lo = hi = part.toInt(&ok1);
+            ok2 = ok1;
+        }
+        if (!ok1 || !ok2)
+            continue;
+        anyValid = true;
+        if (frame >= std::min(lo, hi) && frame <= std::max(lo, hi))
+            return true;
+    }
+    if (!anyValid)
+        qDebug() << "Clip: unreadable frames" << spec << "on" << child;
+    return !anyValid;
+}
+
+void Clip::componentComplete()
+{
+    QQuickItem::componentComplete();
+    applyFrameVisibility();
+    if (m_autoPlay)
+        play();
+}
+
+void Clip::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemChildAddedChange && value.item && isComponentComplete()) {
+        if (value.item->property("frames").isValid())
+            value.item->setVisible(childShownOnFrame(value.item, m_currentFrame));
+    }
+}
+
+void Clip::enterFrame(int frame, bool fromJump)
+{
+    frame = std::clamp(frame, 1, m_totalFrames);
+    // Flash: a jump to the frame the clip is already on does not enter it again.
+    if (fromJump && frame == m_currentFrame)
+        return;
+    m_currentFrame = frame;
+    applyFrameVisibility();
+    Q_EMIT currentFrameChanged();
+
+    const QPointer<Clip> self(this);
+    const QList<Script> scripts = m_scripts;   // scripts may add or clear scripts
+    for (const Script &s : scripts) {
+        if (!self || m_currentFrame != frame)
+            return;   // a script jumped elsewhere or destroyed the clip
+        if (s.frame != frame || (s.hadOwner && !s.owner))
+            continue;
+        s.fn();
+    }
+    m_scripts.removeIf([](const Script &s) { return s.hadOwner && !s.owner; });
+    Q_EMIT frameReached(frame);
+}
+
+void Clip::applyFrameVisibility()
+{
+    const QList<QQuickItem *> kids = childItems();
+    for (QQuickItem *kid : kids) {
+        if (kid->property("frames").isValid())
+            kid->setVisible(childShownOnFrame(kid, m_currentFrame));
+    }
+}
+
+void Clip::updateTicking()
+{
+    if (m_playing && !m_tickId) {
+        m_tickId = Ticker::instance().onFrame(this, [this] {
+            if (!m_playing || m_totalFrames <= 1)
+                return;
+            int next = m_currentFrame + 1;
+            if (next > m_totalFrames) {
+                if (!m_loop) {
+                    stop();
+                    return;
+                }
+                next = 1;
+            }
+            enterFrame(next, false);
+        });
+    } else if (!m_playing && m_tickId) {
+        Ticker::instance().remove(m_tickId);
+        m_tickId = 0;
+    }
+}
+
+int Clip::resolveFrame(const QVariant &frame) const
+{
+    if (frame.metaType().id() == QMetaType::QString) {
+        const int f = frameOfLabel(frame.toString());
+        if (f <= 0)
+            qDebug() << "Clip: no label" << frame.toString() << "on" << this;
+        return f;
+    }
+    bool ok = false;
+    const int f = frame.toInt(&ok);
+    if (!ok)
+        return 0;
+    return std::clamp(f, 1, m_totalFrames);
+}
+
+void registerQmlTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    qmlRegisterType<Clip>("DorviStage", 1, 0, "Clip");
+}
+
+} // namespace stage

@@ -1,0 +1,267 @@
+#include "stage/ModuleHost.h"
+
+#include "model/Model.h"
+#include "platform/FileUtil.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/Sandbox.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace stage {
+
+namespace {
+QPointer<QQmlEngine> g_engine;
+
+QHash<QString, ModuleHost::ControllerFactory> &factories()
+{
+    static QHash<QString, ModuleHost::ControllerFactory> f;
+    return f;
+}
+
+QString errorsOf(const QQmlComponent *c)
+{
+    QStringList out;
+    for (const QQmlError &e : c->errors())
+        out << e.toString();
+    return out.join(QStringLiteral("; "));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+PageController::PageController(QQuickItem *root)
+    : QObject(root)
+    , m_root(root)
+{
+}
+
+QQuickItem *PageController::child(const QString &name) const
+{
+    return stage::child(m_root, name);
+}
+
+QQuickItem *PageController::find(const QString &name) const
+{
+    return stage::findDescendant(m_root, name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Module::~Module()
+{
+    unload();
+}
+
+void Module::unload()
+{
+    if (m_root) {
+        QQuickItem *root = m_root;
+        m_root = nullptr;
+        if (root->parentItem())
+            stage::removeChild(root);
+        delete root;
+    }
+    delete m_component;
+    m_component = nullptr;
+    delete m_sandbox;
+    m_sandbox = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ModuleLoad::~ModuleLoad()
+{
+    m_cancelled = true;
+    delete m_component;
+    delete m_sandbox;
+}
+
+void ModuleLoad::cancel()
+{
+    m_cancelled = true;
+}
+
+void ModuleLoad::fail(const QString &error)
+{
+    if (m_cancelled)
+        return;
+    qDebug().noquote() << "module" << m_name << "could not be loaded:" << error;
+    m_cancelled = true;
+    Q_EMIT failed(error);
+}
+
+void ModuleLoad::startPage()
+{
+    QQmlEngine *engine = ModuleHost::engine();
+    // Failures are reported from the event loop too, after the caller has connected.
+    if (!engine) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no QML engine")); });
+        return;
+    }
+    if (!QFileInfo::exists(m_file)) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no module file ") + m_file); });
+        return;
+    }
+    m_component = new QQmlComponent(engine, QUrl::fromLocalFile(m_file), QQmlComponent::Asynchronous);
+    auto proceed = [this] {
+        if (m_cancelled || !m_component || m_component->isLoading())
+            return;
+        finishPage();
+    };
+    connect(m_component, &QQmlComponent::statusChanged, this, proceed);
+    // Even a load that is ready at once completes later, never inside loadMovie.
+    QTimer::singleShot(0, this, proceed);
+}
+
+void ModuleLoad::finishPage()
+{
+    if (m_component->isError()) {
+        fail(errorsOf(m_component));
+        return;
+    }
+    QQmlEngine *engine = m_sandbox ? m_sandbox->engine() : ModuleHost::engine();
+    if (!engine) {
+        fail(QStringLiteral("the QML engine has gone"));
+        return;
+    }
+    QObject *obj = m_component->create(engine->rootContext());
+    auto *root = qobject_cast<QQuickItem *>(obj);
+    if (!root) {
+        delete obj;
+        fail(m_component->isError() ? errorsOf(m_component) : QStringLiteral("the module's root is not an item"));
+        return;
+    }
+    auto *module = new Module;
+    module->m_name = m_name;
+    module->m_root = root;
+    if (m_sandbox) {
+        module->m_isGame = true;
+        module->m_sandbox = m_sandbox;
+        m_sandbox->bridge()->setRoot(root);
+        m_sandbox = nullptr;
+    } else {
+        QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+        if (auto f = factories().value(m_name)) {
+            PageController *ctl = f(root);
+            module->m_controller = ctl;
+            Events::on(root, EventType::AddedToStage, ctl, [ctl](Event &) { ctl->onAddedToStage(); });
+            Events::on(root, EventType::RemovedFromStage, ctl, [ctl](Event &) { ctl->onRemovedFromStage(); });
+        }
+    }
+    // The component stays with the module: this runs inside its own signal, and a game's
+    // component must go before its engine.
+    m_component->disconnect(this);
+    module->m_component = m_component;
+    m_component = nullptr;
+    m_cancelled = true;   // delivered once
+    Q_EMIT loaded(module);
+}
+
+void ModuleLoad::startGame()
+{
+    const QUrl url = m_file.startsWith(QLatin1String("file:")) ? QUrl(m_file) : QUrl::fromLocalFile(m_file);
+    if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no game file ") + m_file); });
+        return;
+    }
+    QString refused;
+    if (!GameSandbox::importsAllowed(url.toLocalFile(), &refused)) {
+        QTimer::singleShot(0, this, [this, refused] { fail(QStringLiteral("refused import ") + refused); });
+        return;
+    }
+    m_sandbox = new GameSandbox(url);
+    m_component = new QQmlComponent(m_sandbox->engine(), url, QQmlComponent::Asynchronous);
+    auto proceed = [this] {
+        if (m_cancelled || !m_component || m_component->isLoading())
+            return;
+        finishPage();
+    };
+    connect(m_component, &QQmlComponent::statusChanged, this, proceed);
+    QTimer::singleShot(0, this, proceed);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QQmlEngine *ModuleHost::engine()
+{
+    return g_engine;
+}
+
+void ModuleHost::setEngine(QQmlEngine *engine)
+{
+    g_engine = engine;
+}
+
+QString ModuleHost::pageFile(const QString &pageName)
+{
+    return platform::appFolder() + QStringLiteral("/assets/pages/") + pageName + Model::MODULE_EXTENSION;
+}
+
+ModuleLoad *ModuleHost::loadPage(const QString &pageName, QObject *parent)
+{
+    auto *load = new ModuleLoad(parent);
+    load->m_name = pageName;
+    if (!platform::isPlainName(pageName)) {
+        QTimer::singleShot(0, load, [load] { load->fail(QStringLiteral("not a page name")); });
+        return load;
+    }
+    load->m_file = pageFile(pageName);
+    load->startPage();
+    return load;
+}
+
+ModuleLoad *ModuleHost::loadGame(const QString &fileUrl, QObject *parent)
+{
+    auto *load = new ModuleLoad(parent);
+    load->m_name = fileUrl;
+    load->m_file = fileUrl;
+    load->startGame();
+    return load;
+}
+
+void ModuleHost::registerController(const QString &pageName, ControllerFactory factory)
+{
+    factories().insert(pageName, std::move(factory));
+}
+
+bool ModuleHost::hasController(const QString &pageName)
+{
+    return factories().contains(pageName);
+}
+
+QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
+{
+    if (!g_engine || !platform::isPlainName(name))
+        return nullptr;
+    static QHash<QString, QPointer<QQmlComponent>> cache;
+    QQmlComponent *c = cache.value(name);
+    if (!c || c->engine() != g_engine) {
+        const QString file = platform::appFolder() + QStringLiteral("/assets/symbols/") + name + QStringLiteral(".qml");
+        c = new QQmlComponent(g_engine, QUrl::fromLocalFile(file), QQmlComponent::PreferSynchronous, g_engine);
+        cache.insert(name, c);
+    }
+    if (!c->isReady()) {
+        qDebug().noquote() << "symbol" << name << "is not available:" << errorsOf(c);
+        return nullptr;
+    }
+    QObject *obj = c->create(g_engine->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(obj);
+    if (!item) {
+        delete obj;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    if (parent)
+        stage::addChild(parent, item);
+    return item;
+}
+
+} // namespace stage

@@ -1,0 +1,126 @@
+#pragma once
+// Loads page modules and game modules. A page module is an authored QML layout (a file with the
+// module extension in the application folder's assets/pages/) plus the C++ controller that the
+// page's name selects; a game module is a downloaded QML document that runs in a sandbox (see
+// Sandbox.h). Loads complete asynchronously, on the event loop, never inside the call that
+// started them.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QQmlComponent;
+
+namespace stage {
+
+class GameSandbox;
+
+// Base of every page's C++ controller. It is a child of the page's root item, so it dies with it.
+class PageController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PageController(QQuickItem *root);
+    QQuickItem *root() const { return m_root; }
+    QQuickItem *child(const QString &name) const;   // named child of the root, one level
+    QQuickItem *find(const QString &name) const;    // first descendant of that name
+
+    // The page was put into the page holder (it builds itself here) / taken out of it.
+    virtual void onAddedToStage() {}
+    virtual void onRemovedFromStage() {}
+
+private:
+    QPointer<QQuickItem> m_root;
+};
+
+// One loaded module: the root item and whatever must live as long as it.
+class Module : public QObject
+{
+    Q_OBJECT
+public:
+    ~Module() override;
+    QString name() const { return m_name; }
+    bool isGame() const { return m_isGame; }
+    QQuickItem *root() const { return m_root; }
+    PageController *controller() const { return m_controller; }
+    // Removes the root from the tree, destroys it, and for a game destroys its engine.
+    void unload();
+
+private:
+    friend class ModuleHost;
+    friend class ModuleLoad;
+    Module() = default;
+    QString m_name;
+    bool m_isGame = false;
+    QPointer<QQuickItem> m_root;
+    QPointer<PageController> m_controller;
+    QQmlComponent *m_component = nullptr; // owned
+    GameSandbox *m_sandbox = nullptr;   // owned
+};
+
+// A load in progress. Deleting it (or cancel()) drops the load: nothing is ever delivered.
+class ModuleLoad : public QObject
+{
+    Q_OBJECT
+public:
+    ~ModuleLoad() override;
+    void cancel();
+    QString name() const { return m_name; }
+
+Q_SIGNALS:
+    // The module is ready; the receiver takes ownership of it.
+    void loaded(stage::Module *module);
+    void failed(const QString &error);
+
+private:
+    friend class ModuleHost;
+    explicit ModuleLoad(QObject *parent) : QObject(parent) {}
+    void startPage();
+    void startGame();
+    void finishPage();
+    void fail(const QString &error);
+    QString m_name;
+    QString m_file;
+    QQmlComponent *m_component = nullptr;
+    GameSandbox *m_sandbox = nullptr;
+    bool m_cancelled = false;
+};
+
+class ModuleHost
+{
+public:
+    using ControllerFactory = std::function<PageController *(QQuickItem *root)>;
+
+    // The app's own engine: page layouts, the shell layout and library symbols.
+    static QQmlEngine *engine();
+    static void setEngine(QQmlEngine *engine);
+
+    // Page layouts live in <application folder>/assets/pages/<name><module extension>.
+    static QString pageFile(const QString &pageName);
+    static ModuleLoad *loadPage(const QString &pageName, QObject *parent);
+    // A game module from its stored file (path or file URL, with the module extension).
+    static ModuleLoad *loadGame(const QString &fileUrl, QObject *parent);
+
+    static void registerController(const QString &pageName, ControllerFactory factory);
+    static bool hasController(const QString &pageName);
+
+    // Library symbol: <application folder>/assets/symbols/<name>.qml, created as a child of parent.
+    static QQuickItem *createSymbol(const QString &name, QQuickItem *parent);
+};
+
+// Registers a page controller class at load time of the library.
+#define DORVI_PAGE_CONCAT2(a, b) a##b
+#define DORVI_PAGE_CONCAT(a, b) DORVI_PAGE_CONCAT2(a, b)
+#define DORVI_REGISTER_PAGE(pageName, ControllerClass)                                              \
+    static const bool DORVI_PAGE_CONCAT(dorvi_registered_page_, __LINE__) = [] {                                   \
+        ::stage::ModuleHost::registerController(pageName, [](QQuickItem *root) {                  \
+            return new ControllerClass(root);                                                     \
+        });                                                                                        \
+        return true;                                                                               \
+    }()
+
+} // namespace stage

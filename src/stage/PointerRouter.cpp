@@ -1,0 +1,263 @@
+#include "stage/PointerRouter.h"
+
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+namespace stage {
+
+namespace {
+
+constexpr int kNotch = 120;
+
+QHash<QQuickWindow *, PointerRouter *> &routers()
+{
+    static QHash<QQuickWindow *, PointerRouter *> map;
+    return map;
+}
+
+// The lowest common ancestor in the display tree, the nodes themselves included.
+QObject *commonAncestor(QObject *a, QObject *b)
+{
+    QList<QObject *> chain;
+    for (QObject *n = a; n; n = Events::parentNode(n))
+        chain.append(n);
+    for (QObject *n = b; n; n = Events::parentNode(n)) {
+        if (chain.contains(n))
+            return n;
+    }
+    return nullptr;
+}
+
+bool isInside(QObject *node, QObject *container)
+{
+    for (QObject *n = node; n; n = Events::parentNode(n)) {
+        if (n == container)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PointerRouter *PointerRouter::install(QQuickWindow *window)
+{
+    if (!window)
+        return nullptr;
+    if (PointerRouter *existing = of(window))
+        return existing;
+    auto *router = new PointerRouter(window);
+    routers().insert(window, router);
+    return router;
+}
+
+PointerRouter *PointerRouter::of(QQuickWindow *window)
+{
+    return routers().value(window, nullptr);
+}
+
+PointerRouter::PointerRouter(QQuickWindow *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, [window] { routers().remove(window); });
+    // A phone app sent to the background must not keep a press.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_pressed)
+            release(m_lastPos, true);
+    });
+}
+
+QQuickItem *PointerRouter::stage() const
+{
+    return m_window ? m_window->contentItem() : nullptr;
+}
+
+bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->source() == Qt::MouseEventSynthesizedByQt || m_touchId >= 0)
+            break;
+        const QPointF pos = me->scenePosition();
+        if (event->type() == QEvent::MouseMove)
+            move(pos);
+        else if (me->button() != Qt::LeftButton)
+            break;
+        else if (event->type() == QEvent::MouseButtonPress)
+            press(pos);
+        else
+            release(pos, false);
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        handleTouch(event);
+        break;
+    case QEvent::TouchCancel:
+        m_touchId = -1;
+        if (m_pressed)
+            release(m_lastPos, true);
+        break;
+    case QEvent::Wheel: {
+        auto *we = static_cast<QWheelEvent *>(event);
+        wheel(we->angleDelta().y(), we->scenePosition());
+        break;
+    }
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        if (m_pressed)
+            release(m_lastPos, true);
+        m_touchId = -1;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void PointerRouter::handleTouch(QEvent *event)
+{
+    auto *te = static_cast<QTouchEvent *>(event);
+    const QList<QEventPoint> &points = te->points();
+    if (points.isEmpty())
+        return;
+    if (m_touchId < 0) {
+        // A new primary point: the first one pressed while none is down.
+        for (const QEventPoint &p : points) {
+            if (p.state() == QEventPoint::Pressed) {
+                m_touchId = p.id();
+                const QPointer<PointerRouter> self(this);
+                press(p.scenePosition());
+                if (!self)
+                    return;
+                break;
+            }
+        }
+        if (m_touchId < 0)
+            return;
+    }
+    for (const QEventPoint &p : points) {
+        if (p.id() != m_touchId)
+            continue;
+        if (p.state() == QEventPoint::Released) {
+            m_touchId = -1;
+            release(p.scenePosition(), false);
+        } else if (p.state() == QEventPoint::Updated) {
+            move(p.scenePosition());
+        }
+        return;
+    }
+    // The primary point is gone without a release (some platforms end the touch that way).
+    if (event->type() == QEvent::TouchEnd) {
+        m_touchId = -1;
+        if (m_pressed)
+            release(m_lastPos, false);
+    }
+}
+
+QObject *PointerRouter::targetAt(const QPointF &pos) const
+{
+    QQuickItem *root = stage();
+    if (!root)
+        return nullptr;
+    QQuickItem *hit = hitTest(root, pos);
+    return hit ? hit : root;
+}
+
+bool PointerRouter::send(QObject *target, const QString &type, const QPointF &pos)
+{
+    if (!target)
+        return true;
+    const QPointer<PointerRouter> self(this);
+    Event e(type, true, false);
+    e.stagePos = pos;
+    e.buttonDown = m_pressed;
+    Events::dispatch(target, e);
+    if (!self)
+        return false;
+    e.target = target;
+    Q_EMIT pointer(e);
+    return bool(self);
+}
+
+void PointerRouter::press(const QPointF &pos)
+{
+    if (m_pressed)
+        return;
+    m_pressed = true;
+    m_lastPos = pos;
+    QObject *target = targetAt(pos);
+    m_pressTarget = target;
+    send(target, EventType::MouseDown, pos);
+}
+
+void PointerRouter::move(const QPointF &pos)
+{
+    m_lastPos = pos;
+    send(targetAt(pos), EventType::MouseMove, pos);
+}
+
+void PointerRouter::release(const QPointF &pos, bool cancelled)
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    m_lastPos = pos;
+    const QPointer<QObject> pressTarget = m_pressTarget;
+    m_pressTarget.clear();
+    QObject *upTarget = targetAt(pos);
+    const QPointer<QObject> upGuard(upTarget);
+    if (!send(upTarget, EventType::MouseUp, pos))
+        return;
+    if (!pressTarget)
+        return;
+    if (cancelled || !upGuard || !isInside(upGuard.data(), pressTarget.data())) {
+        if (!send(pressTarget.data(), EventType::ReleaseOutside, pos))
+            return;
+    }
+    if (cancelled || !pressTarget || !upGuard)
+        return;
+    send(commonAncestor(pressTarget.data(), upGuard.data()), EventType::Click, pos);
+}
+
+void PointerRouter::wheel(int angleDeltaY, const QPointF &pos)
+{
+    if (angleDeltaY == 0)
+        return;   // horizontal scrolling only
+    // A change of direction drops what a touchpad had gathered the other way.
+    if ((m_wheelRemainder > 0 && angleDeltaY < 0) || (m_wheelRemainder < 0 && angleDeltaY > 0))
+        m_wheelRemainder = 0;
+    m_wheelRemainder += angleDeltaY;
+    const int notches = m_wheelRemainder / kNotch;
+    if (notches == 0)
+        return;
+    m_wheelRemainder -= notches * kNotch;
+    QObject *target = targetAt(pos);
+    if (!target)
+        return;
+    const QPointer<PointerRouter> self(this);
+    Event e(EventType::MouseWheel, true, false);
+    e.stagePos = pos;
+    e.buttonDown = m_pressed;
+    e.wheelDelta = notches;
+    Events::dispatch(target, e);
+    if (!self)
+        return;
+    e.target = target;
+    Q_EMIT pointer(e);
+}
+
+} // namespace stage

@@ -1,0 +1,63 @@
+#pragma once
+// One pointer router per window. It watches the window's mouse, primary touch point and wheel
+// events, hit-tests our display tree from the content item (the stage) and dispatches bubbling
+// Flash-style events: mouseDown, mouseMove, mouseUp, click, releaseOutside, mouseWheel.
+// It never consumes Qt's events, so QML MouseAreas keep working.
+//
+// click goes to the lowest common ancestor of the press and release targets (Flash's rule):
+// press and release on the same object click that object; press on one child and release on
+// another click only their common parent. releaseOutside goes to the press target when the
+// release lands outside it (or the press is cancelled by touch cancel or window deactivation,
+// which also send mouseUp so nothing stays pressed). Where nothing is hit, the stage is the target.
+//
+// Touch: the router follows the primary touch point and ignores every mouse event Qt
+// synthesises from touch (and any mouse event while a touch point is down).
+
+#include "stage/Event.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace stage {
+
+class PointerRouter : public QObject
+{
+    Q_OBJECT
+public:
+    static PointerRouter *install(QQuickWindow *window);   // idempotent, one per window
+    static PointerRouter *of(QQuickWindow *window);        // null when not installed
+
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *stage() const;
+    bool isPressed() const { return m_pressed; }
+    QPointF lastPos() const { return m_lastPos; }
+
+Q_SIGNALS:
+    // Every pointer event after its dispatch, whatever stopped its propagation.
+    void pointer(const stage::Event &event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit PointerRouter(QQuickWindow *window);
+    void press(const QPointF &pos);
+    void move(const QPointF &pos);
+    void release(const QPointF &pos, bool cancelled);
+    void wheel(int angleDeltaY, const QPointF &pos);
+    void handleTouch(QEvent *event);
+    QObject *targetAt(const QPointF &pos) const;
+    // False when the router died during the dispatch.
+    bool send(QObject *target, const QString &type, const QPointF &pos);
+
+    QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_pressTarget;
+    bool m_pressed = false;
+    QPointF m_lastPos;
+    int m_wheelRemainder = 0;
+    int m_touchId = -1;   // the primary touch point while one is down
+};
+
+} // namespace stage

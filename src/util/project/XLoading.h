@@ -1,0 +1,28 @@
+#pragma once
+// Opens every screen by its page name, one module in the page holder at a time. The new module is
+// added on top when it has loaded, then the previous one is removed and unloaded, so the holder is
+// never empty between two pages. A newer request supersedes a pending one.
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+namespace stage {
+class Module;
+}
+
+class XLoading
+{
+public:
+    static QPointer<QQuickItem> MainLoader;
+    static QString CurrentPage;
+
+    // A page name ("main", "book", ...) or the file URL of a stored game module without its
+    // extension. Returns false (and opens nothing) when the page holder is not set yet.
+    static bool loadMovie(const QString &FileName);
+
+    static stage::Module *currentModule();
+    static bool hasPendingLoad();
+    // Drops the current module and any pending load (tests).
+    static void resetForTest();
+};

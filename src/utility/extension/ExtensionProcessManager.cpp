@@ -1,0 +1,61 @@
+#include "utility/extension/ExtensionProcessManager.h"
+
+#include "platform/Http.h"
+#include "platform/LoaderRegistry.h"
+#include "platform/NativeServices.h"
+#include "platform/Platform.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+bool ExtensionProcessManager::manageException(const QString &pageAddress, const QString &phoneNumber)
+{
+    if (SharedFunctionDevice::isDESKTOP())
+        return false;
+    platform::CrashCapture &capture = platform::Services::crashCapture();
+    bool pending = false;
+    if (capture.hasPendingReport()) {
+        pending = true;
+        QString error;
+        const auto report = capture.takePendingReport(&error);
+        if (report && !pageAddress.isEmpty()) {
+            const platform::DeviceFacts facts = platform::Services::deviceInfo().read();
+            const platform::FormFields form = {
+                {QStringLiteral("err_name"), report->name},
+                {QStringLiteral("err_reason"), report->reason},
+                {QStringLiteral("err_report"), report->report},
+                {QStringLiteral("device_name"), facts.manufacturer.value_or(facts.brand)},
+                {QStringLiteral("device_model"), facts.model},
+                {QStringLiteral("os_name"), facts.osName},
+                {QStringLiteral("os_version"), facts.osVersion},
+                {QStringLiteral("os_api_level"), facts.apiLevel},
+                {QStringLiteral("user_phone"), phoneNumber},
+            };
+            auto *req = platform::HttpRequest::post(QUrl(pageAddress), form, QCoreApplication::instance(),
+                                                    [](const platform::HttpResult &) {});
+            platform::LoaderRegistry::put(QStringLiteral("_exception"), req);
+        } else if (!report) {
+            qDebug() << "crash report could not be read:" << error;
+        }
+    }
+    capture.installHandler();
+    return pending;
+}
+
+QString ExtensionProcessManager::getAttackOS()
+{
+    if (SharedFunctionDevice::isDESKTOP())
+        return platform::osDescription();
+    const platform::DeviceFacts facts = platform::Services::deviceInfo().read();
+    return facts.osName + QLatin1Char(' ') + facts.osVersion;
+}
+
+QString ExtensionProcessManager::getPlatformName()
+{
+    if (SharedFunctionDevice::isANDROID())
+        return QStringLiteral("android");
+    if (SharedFunctionDevice::isIPHONE())
+        return QStringLiteral("ios");
+    return QStringLiteral("desktop");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The app's one persistent key-value store, "dorviPavrelStorage". Values keep the type they were
+// saved with (text, number, Boolean) across runs; a key never saved, deleted or saved as null
+// reads back as null. The store lives as a JSON file in the app data folder and is written
+// atomically on every flushing save.
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+class GlobalStorage
+{
+public:
+    static QVariant load(const QString &id);
+    // Returns false when the store could not be written (the value is kept in memory).
+    static bool save(const QString &id, const QVariant &value, bool flush = true);
+    static void Delete(const QString &id);
+
+    // Stores null under id and writes the store.
+    void Clear(const QString &id);
+
+    static QString storeFile();
+    // Forgets the in-memory store, so the next operation opens the file again (tests, new home).
+    static void resetForTest();
+
+private:
+    static QJsonObject &store();
+    static bool flushToDisk();
+};

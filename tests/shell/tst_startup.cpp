@@ -1,0 +1,191 @@
+// The whole start-up in a real (offscreen) window with the real shell layout and pages, against
+// the development user-management server.
+
+#include "AppLauncher.h"
+#include "DorviPavrelDevice.h"
+#include "model/Model.h"
+#include "platform/NativeServices.h"
+#include "platform/Platform.h"
+#include "platform/StandIns.h"
+#include "stage/DisplayTree.h"
+#include "support/TestEnv.h"
+#include "util/project/GlobalStorageTableList.h"
+#include "util/project/XLoading.h"
+#include "utility/airutility/AirBaseUtil.h"
+#include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickView>
+#include <QUrlQuery>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::DevServer> m_users;
+
+    void script(const QString &reply, const QString &extraName = {}, const QString &extraValue = {})
+    {
+        QNetworkAccessManager nam;
+        QUrlQuery q;
+        q.addQueryItem("script", "settings");
+        q.addQueryItem("reply", reply);
+        if (!extraName.isEmpty())
+            q.addQueryItem(extraName, extraValue);
+        QNetworkRequest req(m_users->base().resolved(QUrl("__control")));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply *r = nam.post(req, q.toString(QUrl::FullyEncoded).toUtf8());
+        QSignalSpy done(r, &QNetworkReply::finished);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(r->error(), QNetworkReply::NoError);
+        delete r;
+    }
+
+    void setPlatform(platform::Profile p)
+    {
+        platform::setProfileForTest(p);
+        SharedFunctionDevice::recomputeForTest();
+        platform::Services::installStandIns();
+    }
+
+    void startApp(AppLauncher &app)
+    {
+        Model::getInstance().resetAllForTest();
+        XLoading::resetForTest();
+        QVERIFY(app.start(false));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLauncher::initApplication();
+        qputenv("DORVIPAVREL_WINDOWED", "1");
+        m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
+        QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", m_users->base().toString());
+    }
+
+    void cleanup()
+    {
+        XLoading::resetForTest();
+        platform::resetProfileForTest();
+        SharedFunctionDevice::recomputeForTest();
+    }
+
+    void firstStartThenSecondStart()
+    {
+        testenv::FreshHome home;
+        setPlatform(platform::Profile::Desktop);
+        QString guid;
+        {
+            AppLauncher app;
+            startApp(app);
+            Model &m = Model::getInstance();
+            QVERIFY(m.Running);
+            QCOMPARE(m.Root.data(), app.view()->rootObject());
+            QCOMPARE(XLoading::CurrentPage, QStringLiteral("section"));
+            QVERIFY(DorviPavrelDevice::GetMainLoader());
+            QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
+            guid = GlobalStorage::load(GlobalStorageTableList::SO_USER_GUID).toString();
+            QCOMPARE(guid.size(), 50);
+            QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS).toLongLong(), 1);
+            // Stacking from the top: update dialog, back button, star overlay, page holder.
+            QQuickItem *root = app.view()->rootObject();
+            const int n = stage::numChildren(root);
+            QCOMPARE(stage::childAt(root, n - 1)->objectName(), QStringLiteral("new_version_mc"));
+            QCOMPARE(stage::childAt(root, n - 2)->objectName(), QStringLiteral("back_mc"));
+            QCOMPARE(stage::childAt(root, n - 3)->objectName(), QStringLiteral("CoinStructure_mc"));
+            QCOMPARE(stage::childAt(root, n - 4)->objectName(), QStringLiteral("MainLoader"));
+        }
+        GlobalStorage::save(GlobalStorageTableList::SECTION, 3);
+        GlobalStorage::resetForTest();
+        {
+            AppLauncher app;
+            startApp(app);
+            QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+            QCOMPARE(Model::getInstance().Section, 3u);
+            QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_GUID).toString(), guid);
+            QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS).toLongLong(), 2);
+            QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
+        }
+    }
+
+    void androidOpensSplashAndSettlesTheMarket_data()
+    {
+        QTest::addColumn<bool>("bazaarInstalled");
+        QTest::addColumn<QString>("market");
+        QTest::newRow("store app present") << true << "bazaar";
+        QTest::newRow("store app missing") << false << "apall";
+    }
+    void androidOpensSplashAndSettlesTheMarket()
+    {
+        QFETCH(bool, bazaarInstalled);
+        QFETCH(QString, market);
+        testenv::FreshHome home;
+        setPlatform(platform::Profile::Android);
+        auto *apps = platform::Services::as<platform::StandInInstalledApps>(platform::Services::installedApps());
+        QVERIFY(apps);
+        if (bazaarInstalled)
+            apps->installed.insert("com.farsitel.bazaar");
+        AirBaseUtil::setDescriptorForTest("1.0.0", "bazaar");
+        GlobalStorage::save(GlobalStorageTableList::SECTION, 2);
+        AppLauncher app;
+        // The stand-ins were installed by the test; the shell keeps them.
+        startApp(app);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("splash"));
+        QCOMPARE(Model::getInstance().ATTACK_MARKET, market);
+        AirBaseUtil::setDescriptorForTest("1.0.0", "apall");
+    }
+
+    void settingsReplySetsTheSwitch_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<uint>("expected");
+        QTest::newRow("1") << "1" << "" << 1u;
+        QTest::newRow(" 1 with spaces") << "  1\n" << "" << 1u;
+        QTest::newRow("fraction") << "2.7" << "" << 2u;
+        QTest::newRow("empty") << "" << "" << 0u;
+        QTest::newRow("not a number") << "abc" << "" << 0u;
+        QTest::newRow("html") << "<html><body>502 Bad Gateway</body></html>" << "" << 0u;
+        QTest::newRow("server error") << "1" << "status" << 0u;
+        QTest::newRow("connection dropped") << "1" << "close" << 0u;
+    }
+    void settingsReplySetsTheSwitch()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, failure);
+        QFETCH(uint, expected);
+        testenv::FreshHome home;
+        setPlatform(platform::Profile::Desktop);
+        if (failure == "status")
+            script(reply, "status", "500");
+        else if (failure == "close")
+            script(reply, "close", "1");
+        else
+            script(reply);
+        AppLauncher app;
+        startApp(app);
+        QTest::qWait(expected ? 0 : 300);
+        QTRY_COMPARE(Model::getInstance().show_body_protect, expected);
+    }
+
+    void unreachableServerIsIgnored()
+    {
+        testenv::FreshHome home;
+        setPlatform(platform::Profile::Desktop);
+        const QString base = Model::USER_SERVER_BASE;
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        AppLauncher app;
+        startApp(app);
+        QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
+        QTest::qWait(200);
+        QCOMPARE(Model::getInstance().show_body_protect, 0u);
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", base);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

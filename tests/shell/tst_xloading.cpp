@@ -1,0 +1,291 @@
+// Page loading against real QML modules in a real (offscreen) window, and the game sandbox.
+
+#include "gamesevent/GameEventBridge.h"
+#include "model/Model.h"
+#include "platform/FileUtil.h"
+#include "platform/UrlGuard.h"
+#include "sharedfunction/SuccessFunction.h"
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/ModuleHost.h"
+#include "support/TestEnv.h"
+#include "util/project/XLoading.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_log;
+
+// Records the holder's children when the page arrives and when it leaves.
+class RecordingPage : public stage::PageController
+{
+public:
+    using PageController::PageController;
+    void onAddedToStage() override
+    {
+        g_log << QStringLiteral("added %1 holder=%2").arg(root()->objectName()).arg(stage::numChildren(root()->parentItem()));
+    }
+    void onRemovedFromStage() override { g_log << QStringLiteral("removed %1").arg(root()->objectName()); }
+};
+DORVI_REGISTER_PAGE("alpha", RecordingPage);
+DORVI_REGISTER_PAGE("beta", RecordingPage);
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QVERIFY(platform::writeFileAtomic(path, text));
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile f(testenv::sourceDir() + "/tests/shell/fixtures/" + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray page(const char *name)
+{
+    return QByteArray("import QtQuick\nItem { objectName: \"") + name + "\"; width: 1280; height: 720 }\n";
+}
+} // namespace
+
+class TestXLoading : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_app;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_holder = nullptr;
+
+    QString gameFile(const QString &name, const QByteArray &qml)
+    {
+        const QString dir = m_app.path() + QStringLiteral("/games/");
+        writeFile(dir + name + Model::MODULE_EXTENSION, qml);
+        return QUrl::fromLocalFile(dir + name).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        stage::registerQmlTypes();
+        platform::setAppFolderForTest(m_app.path());
+        const QString pages = m_app.path() + QStringLiteral("/assets/pages/");
+        writeFile(pages + "alpha.dpm", page("alpha"));
+        writeFile(pages + "beta.dpm", page("beta"));
+        writeFile(pages + "gamma.dpm", page("gamma"));
+        writeFile(pages + "broken.dpm", "import QtQuick\nItem { width: 10; height: }\n");
+        m_engine = std::make_unique<QQmlEngine>();
+        stage::ModuleHost::setEngine(m_engine.get());
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 720);
+        m_window->show();
+        m_holder = new QQuickItem(m_window->contentItem());
+        m_holder->setObjectName(QStringLiteral("MainLoader"));
+    }
+
+    void init()
+    {
+        XLoading::MainLoader = m_holder;
+        XLoading::resetForTest();
+        g_log.clear();
+        Model::getInstance().resetAllForTest();
+    }
+
+    void cleanupTestCase()
+    {
+        XLoading::resetForTest();
+        m_window.reset();
+        stage::ModuleHost::setEngine(nullptr);
+        platform::setAppFolderForTest(QString());
+    }
+
+    void noHolderOpensNothing()
+    {
+        XLoading::MainLoader = nullptr;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MainLoader Is Null"));
+        QVERIFY(!XLoading::loadMovie("alpha"));
+        QCOMPARE(XLoading::CurrentPage, QString());
+    }
+
+    void newPageIsAddedBeforeOldIsRemoved()
+    {
+        QVERIFY(XLoading::loadMovie("alpha"));
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("alpha"));
+        QCOMPARE(stage::numChildren(m_holder), 0); // completes later, never inside loadMovie
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        XLoading::loadMovie("beta");
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QCOMPARE(stage::numChildren(m_holder), 1);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("beta"));
+        QCOMPARE(g_log, (QStringList{"added alpha holder=1", "added beta holder=2", "removed alpha"}));
+    }
+
+    void sameePageReloadsFresh()
+    {
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        QPointer<QQuickItem> first = stage::childAt(m_holder, 0);
+        XLoading::loadMovie("alpha");
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(stage::numChildren(m_holder), 1);
+    }
+
+    void supersededLoadNeverReachesHolder()
+    {
+        XLoading::loadMovie("alpha");
+        XLoading::loadMovie("beta");
+        XLoading::loadMovie("gamma");
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("gamma"));
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        QTest::qWait(50);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("gamma"));
+        QVERIFY(!g_log.join(',').contains("alpha"));
+        QVERIFY(!g_log.join(',').contains("beta"));
+    }
+
+    void missingOrBrokenModuleLeavesThePreviousPage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "nosuchpage";
+        QTest::newRow("syntax error") << "broken";
+        QTest::newRow("not a plain name") << "../alpha";
+    }
+    void missingOrBrokenModuleLeavesThePreviousPage()
+    {
+        QFETCH(QString, name);
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        XLoading::loadMovie(name);
+        QCOMPARE(XLoading::CurrentPage, name);
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QTest::qWait(30);
+        QCOMPARE(stage::numChildren(m_holder), 1);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
+    }
+
+    void gameEventsReachTheStarAward()
+    {
+        const QString game = gameFile("gpz1-01", fixture("game_events.qml"));
+        SuccessFunction::finalAttackCount = 0;
+        XLoading::loadMovie(game);
+        QCOMPARE(XLoading::CurrentPage, game);
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 4u);
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 1u);
+        QVERIFY(XLoading::currentModule()->isGame());
+    }
+
+    void finishDelayFractionIsDropped_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<uint>("delay");
+        QTest::newRow("default 0.5") << "game.finish()" << 0u;
+        QTest::newRow("2.9") << "game.finish(2.9)" << 2u;
+        QTest::newRow("garbage") << "game.finish('soon')" << 0u;
+        QTest::newRow("negative") << "game.finish(-4)" << 0u;
+    }
+    void finishDelayFractionIsDropped()
+    {
+        QFETCH(QString, call);
+        QFETCH(uint, delay);
+        const QString game = gameFile("gdel-01", "import QtQuick\nItem { Component.onCompleted: Qt.callLater(function() { "
+                                                     + call.toUtf8() + " }) }\n");
+        SuccessFunction::finalAttackCount = 0;
+        XLoading::loadMovie(game);
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, delay);
+    }
+
+    void sandboxRefusesNetworkFilesAndAppObjects()
+    {
+        // The game reports what it could reach through the only channel it has.
+        const QString game = gameFile("gevl-01", fixture("game_sandbox_probe.qml"));
+        SuccessFunction::finalAttackCount = 0;
+        XLoading::loadMovie(game);
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+    }
+
+    void sandboxRefusesImportsOutsideTheAllowList_data()
+    {
+        QTest::addColumn<QByteArray>("import");
+        QTest::newRow("app types") << QByteArray("import DorviStage 1.0");
+        QTest::newRow("local storage") << QByteArray("import QtQuick.LocalStorage");
+        QTest::newRow("multimedia") << QByteArray("import QtMultimedia");
+    }
+    void sandboxRefusesImportsOutsideTheAllowList()
+    {
+        QFETCH(QByteArray, import);
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        const QString game = gameFile("gimp-01", "import QtQuick\n" + import + "\nItem { }\n");
+        XLoading::loadMovie(game);
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QTest::qWait(30);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
+    }
+
+    void realSampleGamePlayedWithOneWrongAnswer()
+    {
+        const QString game = testenv::buildDir() + "/content/assets/books/mathematics1/lesson1/gpz1-02";
+        QVERIFY2(QFileInfo::exists(game + Model::MODULE_EXTENSION), "the demo content is built with the project");
+        SuccessFunction::finalAttackCount = 0;
+        XLoading::loadMovie(QUrl::fromLocalFile(game).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
+        QQuickItem *root = XLoading::currentModule()->root();
+        for (const char *name : {"answer_2", "answer_4"}) {
+            QQuickItem *target = stage::findDescendant(root, name);
+            QVERIFY2(target, name);
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 2u);
+    }
+
+    void hostileSampleModuleReachesNothing()
+    {
+        const int refusedBefore = platform::refusedExternalUrlCount();
+        const QString evil = testenv::buildDir() + "/content/assets/books/mathematics1/lesson9/evil";
+        XLoading::loadMovie(QUrl::fromLocalFile(evil).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
+        QVERIFY(platform::externalUrlsBlocked());
+        QQuickItem *root = XLoading::currentModule()->root();
+        const QStringList attempts = {"xhr_http", "xhr_file", "open_url", "loader", "image", "dynamic_import"};
+        QTest::qWait(500);
+        for (const QString &a : attempts) {
+            QQuickItem *t = stage::findDescendant(root, "result_" + a);
+            QVERIFY2(t, qPrintable(a));
+            // A local-file request may never finish at all, which is as good as refused.
+            if (a == "open_url")
+                continue;
+            QVERIFY2(t->property("text").toString() != "breached", qPrintable(a));
+            if (a != "xhr_file" && a != "open_url")
+                QCOMPARE(t->property("text").toString(), QStringLiteral("blocked"));
+        }
+        // Qt.openUrlExternally "succeeds" into the refusing handler, which opened nothing.
+        QVERIFY(platform::refusedExternalUrlCount() > refusedBefore);
+        XLoading::resetForTest();
+        QVERIFY(!platform::externalUrlsBlocked());
+    }
+
+    void brokenGameLeavesThePage()
+    {
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        XLoading::loadMovie(gameFile("gbrk-01", "import QtQuick\nItem { width: }\n"));
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        XLoading::loadMovie(m_app.path() + "/games/gnone-01");
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QTest::qWait(30);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
+    }
+};
+
+QTEST_MAIN(TestXLoading)
+#include "tst_xloading.moc"

@@ -1,0 +1,61 @@
+// TEST_NEEDS_XVFB: the brightness effect needs a GPU scene graph, which Xvfb gives through Mesa.
+#include "stage/Clip.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace stage;
+
+// The suite pins the software renderer, which draws no effects; this test needs the real one.
+struct UseGpuRenderer
+{
+    UseGpuRenderer() { qunsetenv("QT_QUICK_BACKEND"); }
+};
+static UseGpuRenderer s_useGpuRenderer;
+
+class TestClipEffect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void brightnessDarkensAndLightensTheDrawing()
+    {
+        registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\nimport DorviStage 1.0\n"
+                  "Item { width: 200; height: 200\n"
+                  "  Clip { objectName: 'clip'; width: 100; height: 100\n"
+                  "    Rectangle { width: 100; height: 100; color: Qt.rgba(200/255, 100/255, 50/255, 1) } } }\n",
+                  QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        QVERIFY2(root, qPrintable(c.errorString()));
+        QQuickWindow window;
+        window.resize(200, 200);
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+            QSKIP("no GPU scene graph here");
+        auto *clip = root->findChild<Clip *>("clip");
+        QVERIFY(clip);
+
+        auto pixel = [&] { return QColor(window.grabWindow().pixel(50, 50)); };
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY(near(pixel(), QColor(200, 100, 50)));
+        clip->setBrightness(-0.5);
+        QTRY_VERIFY2(near(pixel(), QColor(100, 50, 25)), qPrintable(pixel().name()));
+        clip->setBrightness(0.5);
+        QTRY_VERIFY2(near(pixel(), QColor(228, 178, 153)), qPrintable(pixel().name()));
+        clip->setBrightness(0);
+        QTRY_VERIFY2(near(pixel(), QColor(200, 100, 50)), qPrintable(pixel().name()));
+    }
+};
+
+QTEST_MAIN(TestClipEffect)
+#include "tst_clipeffect.moc"

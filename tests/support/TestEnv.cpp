@@ -1,0 +1,105 @@
+#include "support/TestEnv.h"
+
+#include "utility/usefulfunction/GlobalStorage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace testenv {
+
+FreshHome::FreshHome()
+    : m_oldHome(qgetenv("HOME"))
+    , m_oldData(qgetenv("XDG_DATA_HOME"))
+    , m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+{
+    const QByteArray p = m_dir.path().toUtf8();
+    qputenv("HOME", p);
+    qputenv("XDG_DATA_HOME", p + "/data");
+    qputenv("XDG_CONFIG_HOME", p + "/config");
+    GlobalStorage::resetForTest();
+}
+
+FreshHome::~FreshHome()
+{
+    GlobalStorage::resetForTest();
+    qputenv("HOME", m_oldHome);
+    qputenv("XDG_DATA_HOME", m_oldData);
+    qputenv("XDG_CONFIG_HOME", m_oldConfig);
+}
+
+QString sourceDir()
+{
+    const QString env = qEnvironmentVariable("DORVI_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(BUILD_SOURCE_DIR_FALLBACK) : env;
+}
+
+QString buildDir()
+{
+    const QString env = qEnvironmentVariable("DORVI_BUILD_DIR");
+    return env.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).absolutePath() : env;
+}
+
+QString artefactDir()
+{
+    QString dir = qEnvironmentVariable("DORVI_TEST_ARTEFACTS");
+    if (dir.isEmpty())
+        dir = buildDir() + QStringLiteral("/artefacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+DevServer::DevServer(Kind kind, const QString &root)
+{
+    const QString script = sourceDir() + (kind == Content ? QStringLiteral("/tools/content_server.py")
+                                                          : QStringLiteral("/tools/user_server.py"));
+    const QString portFile = m_tmp.path() + QStringLiteral("/port");
+    QStringList args{script, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile};
+    if (kind == Content)
+        args << QStringLiteral("--root") << (root.isEmpty() ? buildDir() + QStringLiteral("/content") : root);
+    else
+        args << QStringLiteral("--state") << (root.isEmpty() ? m_tmp.path() : root);
+    m_proc = std::make_unique<QProcess>();
+    m_proc->setProcessChannelMode(QProcess::SeparateChannels);
+    m_proc->start(QStringLiteral("python3"), args);
+    if (!m_proc->waitForStarted(5000))
+        return;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QFile f(portFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            const int port = f.readAll().trimmed().toInt();
+            if (port > 0) {
+                m_port = port;
+                return;
+            }
+        }
+        if (m_proc->state() != QProcess::Running)
+            return;
+        QThread::msleep(20);
+    }
+}
+
+DevServer::~DevServer()
+{
+    if (m_proc && m_proc->state() == QProcess::Running) {
+        m_proc->terminate();
+        if (!m_proc->waitForFinished(2000))
+            m_proc->kill();
+        m_proc->waitForFinished(1000);
+    }
+}
+
+QUrl DevServer::base() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+}
+
+QString DevServer::log() const
+{
+    return m_proc ? QString::fromUtf8(m_proc->readAllStandardError()) : QString();
+}
+
+} // namespace testenv

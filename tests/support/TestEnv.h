@@ -1,0 +1,50 @@
+#pragma once
+// Shared test helpers: a fresh home for each test case, the development servers as real
+// processes on 127.0.0.1, and waiting for the event loop.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+namespace testenv {
+
+// Points HOME and the XDG folders at a new temporary folder (settings, storage, downloads start
+// empty) and forgets the settings store's in-memory copy. Lives until destroyed.
+class FreshHome
+{
+public:
+    FreshHome();
+    ~FreshHome();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome, m_oldData, m_oldConfig;
+};
+
+QString sourceDir();   // the repository
+QString buildDir();    // the CMake build folder
+QString artefactDir(); // where tests keep screenshots
+
+// A development server (tools/content_server.py or tools/user_server.py) on a free port.
+class DevServer
+{
+public:
+    enum Kind { Content, User };
+    // root: the content tree for Content (default: the demo content of the build), state dir for User.
+    explicit DevServer(Kind kind, const QString &root = QString());
+    ~DevServer();
+    bool ok() const { return m_port > 0; }
+    int port() const { return m_port; }
+    QUrl base() const;   // http://127.0.0.1:<port>/
+    QString log() const;
+
+private:
+    std::unique_ptr<QProcess> m_proc;
+    QTemporaryDir m_tmp;
+    int m_port = 0;
+};
+
+} // namespace testenv

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Development content server: static files below --root, on 127.0.0.1 only.
+
+The app downloads whole files from <base>/assets/...; this server stands in for the real one.
+Test hooks, chosen by the query of a request:
+  ?fault=cut40     announce the whole Content-Length, close after 40 % of the body
+  ?fault=nolength  send the body without Content-Length (the close ends it)
+  ?fault=slow      send the body in ten pieces with small sleeps (about 1 s in all)
+  ?fault=500       answer 500
+"""
+
+import argparse
+import os
+import posixpath
+import sys
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+SLOW_PIECES = 10
+SLOW_PAUSE_S = 0.1
+CHUNK = 64 * 1024
+
+
+def write_port_file(path, port):
+    # Written to a temporary name and renamed, so a reader never sees half a number.
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="ascii") as f:
+        f.write(str(port))
+    os.replace(tmp, path)
+
+
+class ContentHandler(BaseHTTPRequestHandler):
+    server_version = "DorviContent/1.0"
+    # HTTP/1.0: every reply ends the connection, which the close-delimited hooks need anyway.
+    protocol_version = "HTTP/1.0"
+
+    def do_GET(self):
+        self._serve(send_body=True)
+
+    def do_HEAD(self):
+        self._serve(send_body=False)
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write("content_server: %s %s\n" % (self.address_string(), fmt % args))
+        sys.stderr.flush()
+
+    def _resolve(self, url_path):
+        """The file for a request path, or None when it is missing or outside the root."""
+        decoded = urllib.parse.unquote(url_path)
+        if "\x00" in decoded or "\\" in decoded:
+            return None
+        parts = [p for p in decoded.split("/") if p not in ("", ".")]
+        if any(p == ".." for p in parts):
+            return None
+        root = self.server.root
+        candidate = os.path.realpath(os.path.join(root, *parts)) if parts else root
+        # realpath also catches symbolic links that point out of the root.
+        if candidate != root and not candidate.startswith(root + os.sep):
+            return None
+        if not os.path.isfile(candidate):
+            return None
+        return candidate
+
+    def _serve(self, send_body):
+        parsed = urllib.parse.urlsplit(self.path)
+        query = dict(urllib.parse.parse_qsl(parsed.query, keep_blank_values=True))
+        fault = query.get("fault", "")
+
+        if fault == "500":
+            self._plain(500, b"internal error (fault hook)\n", send_body)
+            return
+
+        path = self._resolve(parsed.path)
+        if path is None:
+            self._plain(404, b"not found\n", send_body)
+            return
+
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError:
+            self._plain(404, b"not found\n", send_body)
+            return
+
+        self.send_response(200)
+        self.send_header("Content-Type", guess_type(path))
+        if fault != "nolength":
+            self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if not send_body:
+            return
+
+        try:
+            if fault == "cut40":
+                self.wfile.write(data[: len(data) * 40 // 100])
+                self.wfile.flush()
+                self.close_connection = True
+            elif fault == "slow":
+                step = max(1, -(-len(data) // SLOW_PIECES))
+                for start in range(0, len(data), step):
+                    self.wfile.write(data[start:start + step])
+                    self.wfile.flush()
+                    time.sleep(SLOW_PAUSE_S)
+            else:
+                for start in range(0, len(data), CHUNK):
+                    self.wfile.write(data[start:start + CHUNK])
+        except (BrokenPipeError, ConnectionResetError):
+            # The client cancelled; nothing to clean up.
+            pass
+
+    def _plain(self, status, body, send_body):
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if send_body:
+            try:
+                self.wfile.write(body)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+
+
+TYPES = {
+    ".mp4": "video/mp4",
+    ".mp3": "audio/mpeg",
+    ".pdf": "application/pdf",
+    ".dpm": "text/plain; charset=utf-8",
+    ".xml": "application/xml",
+    ".png": "image/png",
+    ".svg": "image/svg+xml",
+}
+
+
+def guess_type(path):
+    return TYPES.get(posixpath.splitext(path)[1].lower(), "application/octet-stream")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--root", required=True, help="the folder that contains assets/")
+    ap.add_argument("--port", type=int, default=8741, help="0 picks a free port")
+    ap.add_argument("--port-file", help="written with the chosen port once listening")
+    args = ap.parse_args()
+
+    root = os.path.realpath(args.root)
+    if not os.path.isdir(root):
+        sys.stderr.write("content_server: no such folder: %s\n" % root)
+        return 2
+
+    httpd = ThreadingHTTPServer(("127.0.0.1", args.port), ContentHandler)
+    httpd.daemon_threads = True
+    httpd.root = root
+    port = httpd.server_address[1]
+    if args.port_file:
+        write_port_file(args.port_file, port)
+    sys.stderr.write("content_server: serving %s on http://127.0.0.1:%d/\n" % (root, port))
+    sys.stderr.flush()
+    try:
+        httpd.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        httpd.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

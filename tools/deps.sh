@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the app and the tests need; skips what is already there.
+set -euo pipefail
+
+BUILD_PKGS="g++ make cmake pkgconf qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-pdf-dev
+ qt6-svg-dev qt6-tools-dev-tools libsqlcipher-dev sqlcipher libqt6svg6-dev"
+RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmultimedia
+ qml6-module-qtquick-pdf qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-layouts
+ qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+ gstreamer1.0-libav fonts-noto-core"
+TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
+ ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev python3-fonttools php-cli"
+
+want="$BUILD_PKGS $RUN_PKGS"
+if [ "${1:-}" = "--test" ]; then want="$want $TEST_PKGS"; fi
+
+missing=""
+for p in $want; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+echo "installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
