@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace {
 QPointer<QQuickItem> g_root;
@@ -126,8 +127,12 @@ void DorviPavrelDevice::InitStage()
     const bool fullScreen = !SharedFunctionDevice::isDESKTOP() || !platform::isDebugBuild();
     if (fullScreen && !SharedFunctionDevice::isDESKTOP())
         platform::Services::immersiveMode().set(true);
-    if (fullScreen && m_window && qEnvironmentVariableIsEmpty("DORVIPAVREL_WINDOWED"))
+    if (fullScreen && m_window && qEnvironmentVariableIsEmpty("DORVIPAVREL_WINDOWED")) {
         m_window->showFullScreen();
+        // Without a window manager the full-screen state alone does not resize the window.
+        if (QScreen *screen = m_window->screen())
+            m_window->setGeometry(screen->geometry());
+    }
     platform::Services::keepAwake().set(true);
     stage::KeyRouter::instance().install();
     // installKeyManagerNotBuiltYet: the Back/Escape routing comes with the back-button work.
