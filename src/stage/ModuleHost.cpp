@@ -110,7 +110,12 @@ void ModuleLoad::startPage()
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no module file ") + m_file); });
         return;
     }
-    m_component = new QQmlComponent(engine, QUrl::fromLocalFile(m_file), QQmlComponent::Asynchronous);
+    watch(new QQmlComponent(engine, QUrl::fromLocalFile(m_file), QQmlComponent::Asynchronous));
+}
+
+void ModuleLoad::watch(QQmlComponent *component)
+{
+    m_component = component;
     auto proceed = [this] {
         if (m_cancelled || !m_component || m_component->isLoading())
             return;
@@ -178,14 +183,7 @@ void ModuleLoad::startGame()
         return;
     }
     m_sandbox = new GameSandbox(url);
-    m_component = new QQmlComponent(m_sandbox->engine(), url, QQmlComponent::Asynchronous);
-    auto proceed = [this] {
-        if (m_cancelled || !m_component || m_component->isLoading())
-            return;
-        finishPage();
-    };
-    connect(m_component, &QQmlComponent::statusChanged, this, proceed);
-    QTimer::singleShot(0, this, proceed);
+    watch(new QQmlComponent(m_sandbox->engine(), url, QQmlComponent::Asynchronous));
 }
 
 // ---------------------------------------------------------------------------------------------

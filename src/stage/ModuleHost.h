@@ -81,6 +81,7 @@ private:
     explicit ModuleLoad(QObject *parent) : QObject(parent) {}
     void startPage();
     void startGame();
+    void watch(QQmlComponent *component);
     void finishPage();
     void fail(const QString &error);
     QString m_name;
