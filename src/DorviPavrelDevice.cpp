@@ -15,6 +15,7 @@
 #include "utility/extension/ExtensionProcessManager.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/network/PostAndGetData.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -84,13 +85,15 @@ void DorviPavrelDevice::checkBazaar()
         platform::Services::deviceInfo();
 
     const ServerRequest req = ServerContract::settingsRequest();
-    platform::HttpRequest::post(req.url, req.fields, this, [](const platform::HttpResult &r) {
-        if (!r.ok) {
-            qDebug() << "settings request failed:" << r.error;
-            return;
-        }
-        Model::getInstance().show_body_protect = ServerContract::decodeSettingsFlag(r.body);
-    });
+    static const QString loaderName = QStringLiteral("_userSettings");
+    PostAndGetData::PleasePostData(
+        req.url, PostAndGetData::varsFrom(req.fields),
+        [](stage::Event &) {
+            Model::getInstance().show_body_protect =
+                ServerContract::decodeSettingsFlag(PostAndGetData::replyText(loaderName).toUtf8());
+        },
+        [](stage::Event &e) { qDebug() << "settings request failed:" << e.data.value("error").toString(); },
+        loaderName, false, QStringLiteral("text"), this);
 
     if (SharedFunctionDevice::isANDROID()
         && !platform::Services::installedApps().isInstalled(QStringLiteral("com.farsitel.bazaar")))

@@ -1,10 +1,10 @@
 #include "utility/extension/ExtensionProcessManager.h"
 
 #include "platform/Http.h"
-#include "platform/LoaderRegistry.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/network/PostAndGetData.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,9 +32,9 @@ bool ExtensionProcessManager::manageException(const QString &pageAddress, const 
                 {QStringLiteral("os_api_level"), facts.apiLevel},
                 {QStringLiteral("user_phone"), phoneNumber},
             };
-            auto *req = platform::HttpRequest::post(QUrl(pageAddress), form, QCoreApplication::instance(),
-                                                    [](const platform::HttpResult &) {});
-            platform::LoaderRegistry::put(QStringLiteral("_exception"), req);
+            PostAndGetData::PleasePostData(QUrl(pageAddress), PostAndGetData::varsFrom(form),
+                                           [](stage::Event &) {}, [](stage::Event &) {},
+                                           QStringLiteral("_exception"));
         } else if (!report) {
             qDebug() << "crash report could not be read:" << error;
         }
