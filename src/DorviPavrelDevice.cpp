@@ -1,10 +1,12 @@
 #include "DorviPavrelDevice.h"
 
+#include "dbmanager/MyDb.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
 #include "platform/Http.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
+#include "service/Service.h"
 #include "stage/DisplayTree.h"
 #include "stage/KeyRouter.h"
 #include "util/project/GlobalStorageTableList.h"
@@ -170,7 +172,8 @@ void DorviPavrelDevice::orderChildren()
 
 void DorviPavrelDevice::PermissionIsOK()
 {
-    // copyDbNotBuiltYet: the seed database copy comes with the progress database.
+    // A failed copy is reported by MyDb; every later operation then fails and its caller falls back.
+    MyDb::CopyDB();
     showNewFeatureDialog();
     startAdverts();
     openFirstPage();
@@ -197,8 +200,16 @@ void DorviPavrelDevice::openFirstPage()
         XLoading::loadMovie(QStringLiteral("section"));
         return;
     }
-    Model::getInstance().Section = grade.toUInt();
-    // bookStructureNotBuiltYet: the grade's book structure is read by the book-structure service.
+    // A stored grade outside 1..5 (a damaged store) is treated as no grade: the child chooses again.
+    bool ok = false;
+    const double stored = grade.toDouble(&ok);
+    if (!ok || stored != double(qint64(stored)) || stored < 1 || stored > 5) {
+        qWarning().noquote() << "stored grade" << grade.toString() << "is not a grade 1 to 5; opening the grade choice";
+        XLoading::loadMovie(QStringLiteral("section"));
+        return;
+    }
+    Model::getInstance().Section = quint32(stored);
+    Service::LoadXMLFromLocal();
     XLoading::loadMovie(SharedFunctionDevice::isDESKTOP() ? QStringLiteral("main") : QStringLiteral("splash"));
 }
 

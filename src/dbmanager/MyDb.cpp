@@ -1,0 +1,480 @@
+#include "dbmanager/MyDb.h"
+
+#include "BuildConfig.h"
+#include "model/Model.h"
+#include "platform/FileUtil.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <functional>
+
+namespace {
+
+QString &passwordOverride()
+{
+    static QString s;
+    return s;
+}
+
+QString password()
+{
+    const QString &o = passwordOverride();
+    return o.isEmpty() ? QString::fromUtf8(BuildConfig::DbPassword) : o;
+}
+
+QString sectionText()
+{
+    return QString::number(Model::getInstance().Section);
+}
+
+DbStatus fail(int code, const QString &message, const char *op)
+{
+    qWarning().noquote() << "MyDb" << op << "failed:" << message << "(code" << code << ")";
+    return DbStatus{code, message};
+}
+
+// One connection for one statement; closed on every path.
+class Connection
+{
+public:
+    enum Mode { Read, Write };
+
+    explicit Connection(const char *op) : m_op(op) {}
+    ~Connection()
+    {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the working copy (never creating it), keys it on devices and prepares sql.
+    DbStatus prepare(Mode mode, const char *sql)
+    {
+        QString keyHex;
+        const bool encrypted = !SharedFunctionDevice::isDESKTOP();
+        if (encrypted) {
+            QString error;
+            keyHex = MyDb::deriveKeyHex(password(), &error);
+            if (keyHex.isEmpty())
+                return fail(MyDb::ERR_WEAK_PASSWORD, error, m_op);
+        }
+        const QByteArray path = QFile::encodeName(MyDb::workingPath());
+        const int flags = mode == Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            return error(rc);
+        if (encrypted) {
+            // The key goes first: the cipher pragmas before a key turn it into a passphrase.
+            const QByteArray raw = "x'" + keyHex.toLatin1() + "'";
+            rc = sqlite3_key(m_db, raw.constData(), int(raw.size()));
+            if (rc != SQLITE_OK)
+                return error(rc);
+            rc = sqlite3_exec(m_db, "PRAGMA cipher = 'aes-128-cbc'; PRAGMA cipher_page_size = 1024;",
+                              nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                return error(rc);
+        }
+        rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            return error(rc);
+        return {};
+    }
+
+    void bind(int i, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, qint64 n) { sqlite3_bind_int64(m_stmt, i, n); }
+
+    // Steps until done; onRow sees every row.
+    DbStatus run(const std::function<void(sqlite3_stmt *)> &onRow = {})
+    {
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                return {};
+            if (rc != SQLITE_ROW)
+                return error(rc);
+            if (onRow)
+                onRow(m_stmt);
+        }
+    }
+
+    // A single whole number from the first column of the first row (0 for NULL or no row).
+    DbResult<qint64> scalar()
+    {
+        DbResult<qint64> r;
+        const DbStatus s = run([&r](sqlite3_stmt *st) { r.value = sqlite3_column_int64(st, 0); });
+        r.code = s.code;
+        r.message = s.message;
+        return r;
+    }
+
+private:
+    DbStatus error(int rc)
+    {
+        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return fail(rc, QStringLiteral("%1 [%2]").arg(msg, MyDb::workingPath()), m_op);
+    }
+
+    const char *m_op;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+template<class T>
+DbResult<T> failed(const DbStatus &s)
+{
+    DbResult<T> r;
+    r.code = s.code;
+    r.message = s.message;
+    return r;
+}
+
+DbResult<quint32> sumOf(const char *op, const char *sql, bool currentSection)
+{
+    Connection c(op);
+    if (DbStatus s = c.prepare(Connection::Read, sql); !s.ok())
+        return failed<quint32>(s);
+    if (currentSection)
+        c.bind(1, sectionText());
+    const DbResult<qint64> n = c.scalar();
+    if (!n.ok())
+        return failed<quint32>(n);
+    DbResult<quint32> r;
+    r.value = quint32(qBound<qint64>(0, n.value, std::numeric_limits<quint32>::max()));
+    return r;
+}
+
+DbResult<bool> exists(const char *op, const char *sql, const QString &name, bool currentSection)
+{
+    Connection c(op);
+    if (DbStatus s = c.prepare(Connection::Read, sql); !s.ok())
+        return failed<bool>(s);
+    c.bind(1, name);
+    if (currentSection)
+        c.bind(2, sectionText());
+    const DbResult<qint64> n = c.scalar();
+    if (!n.ok())
+        return failed<bool>(n);
+    DbResult<bool> r;
+    r.value = n.value > 0;
+    return r;
+}
+
+// Star counts and prices arrive as text; a text that is no whole number is refused, never 0.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < 0)
+        return std::nullopt;
+    return n;
+}
+
+DbStatus insertNamed(const char *op, const char *sql, const QString &name, const QString &number,
+                     bool withSection)
+{
+    const std::optional<qint64> n = wholeNumber(number);
+    if (!n)
+        return fail(MyDb::ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(number), op);
+    Connection c(op);
+    if (DbStatus s = c.prepare(Connection::Write, sql); !s.ok())
+        return s;
+    c.bind(1, name);
+    if (withSection) {
+        c.bind(2, sectionText());
+        c.bind(3, *n);
+    } else {
+        c.bind(2, *n);
+    }
+    return c.run();
+}
+
+void bindCurrentItem(Connection &c, int first)
+{
+    const Model &m = Model::getInstance();
+    c.bind(first, sectionText());
+    c.bind(first + 1, m.Spider_book_name);
+    c.bind(first + 2, m.Spider_lesson_id);
+    c.bind(first + 3, m.Spider_file_name);
+}
+
+} // namespace
+
+QString MyDb::DB_NAME()
+{
+    return SharedFunctionDevice::isDESKTOP() ? QStringLiteral("info.idev") : QStringLiteral("info_protected.idev");
+}
+
+QString MyDb::seedPath()
+{
+    return platform::appFolder() + QLatin1Char('/') + Model::FOLDER_PATH_DB + DB_NAME();
+}
+
+QString MyDb::workingPath()
+{
+    return AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_DB + DB_NAME();
+}
+
+void MyDb::setPasswordForTest(const QString &pw)
+{
+    passwordOverride() = pw;
+}
+
+QString MyDb::deriveKeyHex(const QString &pw, QString *error)
+{
+    // 8-32 characters without a line break, not starting with ".", an upper-case and a lower-case
+    // letter, and a digit or a symbol (anything but an ASCII letter or "_").
+    static const QRegularExpression upper(QStringLiteral("[A-Z]"));
+    static const QRegularExpression lower(QStringLiteral("[a-z]"));
+    static const QRegularExpression digitOrSymbol(QStringLiteral("[^A-Za-z_]"));
+    const QList<uint> chars = pw.toUcs4();
+    const bool strong = chars.size() >= 8 && chars.size() <= 32 && !pw.contains(QLatin1Char('\n'))
+        && !pw.contains(QLatin1Char('\r')) && !pw.startsWith(QLatin1Char('.')) && pw.contains(upper)
+        && pw.contains(lower) && pw.contains(digitOrSymbol);
+    if (!strong) {
+        if (error)
+            *error = WEAK_PASSWORD_ERROR;
+        return {};
+    }
+    QList<uint> repeated;
+    while (repeated.size() < 32)
+        repeated.append(chars.at(repeated.size() % chars.size()));
+    const QByteArray utf8 = QString::fromUcs4(reinterpret_cast<const char32_t *>(repeated.constData()),
+                                              repeated.size()).toUtf8();
+    QByteArray data;
+    data.append(char((utf8.size() >> 8) & 0xff));
+    data.append(char(utf8.size() & 0xff));
+    data.append(utf8);
+    const QString hex = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    return hex.mid(17, 32);
+}
+
+DbStatus MyDb::CopyDB()
+{
+    const QString target = workingPath();
+    const QFileInfo existing(target);
+    if (existing.exists() && existing.size() > 0)
+        return {};
+    if (existing.exists())
+        qWarning().noquote() << "MyDb CopyDB: the working database" << target << "is empty; copying the seed over it";
+    QString error;
+    if (!platform::copyFileAtomic(seedPath(), target, &error))
+        return fail(ERR_COPY, error, "CopyDB");
+    return {};
+}
+
+DbResult<quint32> MyDb::countCurrentItem()
+{
+    Connection c("getLastStarSaved");
+    if (DbStatus s = c.prepare(Connection::Read,
+                               "SELECT COUNT(*) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
+                               "AND lesson_id = ?3 AND file_name = ?4");
+        !s.ok())
+        return failed<quint32>(s);
+    bindCurrentItem(c, 1);
+    const DbResult<qint64> n = c.scalar();
+    if (!n.ok())
+        return failed<quint32>(n);
+    DbResult<quint32> r;
+    r.value = quint32(n.value);
+    return r;
+}
+
+DbStatus MyDb::saveGameStar(quint32 newStar)
+{
+    const DbResult<quint32> count = countCurrentItem();
+    if (!count.ok())
+        return count;
+    if (count.value > 0)
+        return updatePrev(newStar);
+    Connection c("saveGameStar");
+    if (DbStatus s = c.prepare(Connection::Write,
+                               "INSERT INTO tbl_star_manager (section, book_name, lesson_id, file_name, star) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5)");
+        !s.ok())
+        return s;
+    bindCurrentItem(c, 1);
+    c.bind(5, qint64(newStar));
+    return c.run();
+}
+
+DbStatus MyDb::updatePrev(quint32 newStar)
+{
+    Connection c("updatePrev");
+    if (DbStatus s = c.prepare(Connection::Write,
+                               "UPDATE tbl_star_manager SET star = ?5 WHERE section = ?1 AND book_name = ?2 "
+                               "AND lesson_id = ?3 AND file_name = ?4 AND star < ?5");
+        !s.ok())
+        return s;
+    bindCurrentItem(c, 1);
+    c.bind(5, qint64(newStar));
+    return c.run();
+}
+
+DbResult<QList<StarRow>> MyDb::getStarForLesson()
+{
+    Connection c("getStarForLesson");
+    if (DbStatus s = c.prepare(Connection::Read,
+                               "SELECT * FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 AND lesson_id = ?3");
+        !s.ok())
+        return failed<QList<StarRow>>(s);
+    const Model &m = Model::getInstance();
+    c.bind(1, sectionText());
+    c.bind(2, m.Spider_book_name);
+    c.bind(3, m.Spider_lesson_id);
+    DbResult<QList<StarRow>> r;
+    const DbStatus s = c.run([&r](sqlite3_stmt *st) {
+        StarRow row;
+        for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+            const char *name = sqlite3_column_name(st, i);
+            const auto text = [&] {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                         sqlite3_column_bytes(st, i));
+            };
+            if (qstrcmp(name, "section") == 0)
+                row.section = text();
+            else if (qstrcmp(name, "book_name") == 0)
+                row.book_name = text();
+            else if (qstrcmp(name, "lesson_id") == 0)
+                row.lesson_id = text();
+            else if (qstrcmp(name, "file_name") == 0)
+                row.file_name = text();
+            else if (qstrcmp(name, "star") == 0)
+                row.star = quint32(qMax<qint64>(0, sqlite3_column_int64(st, i)));
+        }
+        r.value.append(row);
+    });
+    if (!s.ok())
+        return failed<QList<StarRow>>(s);
+    return r;
+}
+
+DbResult<quint32> MyDb::calculateBankStar()
+{
+    return sumOf("calculateBankStar", "SELECT COALESCE(SUM(star), 0) FROM tbl_bank", false);
+}
+
+DbResult<quint32> MyDb::getStarMustDecreaseFromLottery()
+{
+    return sumOf("getStarMustDecreaseFromLottery", "SELECT COALESCE(SUM(star_dec), 0) FROM tbl_lottery", false);
+}
+
+DbResult<quint32> MyDb::getStarMustDecreaseFromFilmAnimation()
+{
+    return sumOf("getStarMustDecreaseFromFilmAnimation",
+                 "SELECT COALESCE(SUM(star_dec), 0) FROM tbl_film_animation WHERE section = ?1", true);
+}
+
+DbResult<quint32> MyDb::calculateAllStar()
+{
+    const DbResult<quint32> lessons =
+        sumOf("calculateAllStar", "SELECT COALESCE(SUM(star), 0) FROM tbl_star_manager WHERE section = ?1", true);
+    if (!lessons.ok())
+        return lessons;
+    const DbResult<quint32> bank = calculateBankStar();
+    if (!bank.ok())
+        return bank;
+    const DbResult<quint32> lottery = getStarMustDecreaseFromLottery();
+    if (!lottery.ok())
+        return lottery;
+    const DbResult<quint32> films = getStarMustDecreaseFromFilmAnimation();
+    if (!films.ok())
+        return films;
+    const qint64 total = qint64(lessons.value) + qint64(bank.value) - qint64(lottery.value) - qint64(films.value);
+    DbResult<quint32> r;
+    r.value = quint32(qBound<qint64>(0, total, std::numeric_limits<quint32>::max()));
+    return r;
+}
+
+DbResult<bool> MyDb::isBeforeSaveToBank(const QString &score_name)
+{
+    return exists("isBeforeSaveToBank", "SELECT COUNT(*) FROM tbl_bank WHERE score_name = ?1", score_name, false);
+}
+
+DbStatus MyDb::saveToBank(const QString &score_name, const QString &starCount)
+{
+    const DbResult<bool> before = isBeforeSaveToBank(score_name);
+    if (!before.ok())
+        return before;
+    if (before.value)
+        return {};
+    return insertNamed("saveToBank", "INSERT INTO tbl_bank (score_name, star) VALUES (?1, ?2)", score_name,
+                       starCount, false);
+}
+
+DbResult<bool> MyDb::isBeforeSaveToFilmAnimation(const QString &film_animation_name)
+{
+    return exists("isBeforeSaveToFilmAnimation",
+                  "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2", film_animation_name,
+                  true);
+}
+
+DbStatus MyDb::saveToFilmAnimation(const QString &film_animation_name, const QString &star_dec)
+{
+    return insertNamed("saveToFilmAnimation",
+                       "INSERT INTO tbl_film_animation (name, section, star_dec) VALUES (?1, ?2, ?3)",
+                       film_animation_name, star_dec, true);
+}
+
+DbResult<bool> MyDb::isBeforeSaveToLottery(const QString &gif_id)
+{
+    return exists("isBeforeSaveToLottery", "SELECT COUNT(*) FROM tbl_lottery WHERE gif_id = ?1 AND section = ?2",
+                  gif_id, true);
+}
+
+DbStatus MyDb::saveToLottery(const QString &gif_id, const QString &star_dec)
+{
+    return insertNamed("saveToLottery", "INSERT INTO tbl_lottery (gif_id, section, star_dec) VALUES (?1, ?2, ?3)",
+                       gif_id, star_dec, true);
+}
+
+DbStatus MyDb::saveLessonProgramPageData(const QString &text)
+{
+    Connection c("saveLessonProgramPageData");
+    if (DbStatus s = c.prepare(Connection::Write, "UPDATE tbl_lesson_program SET shanbeh = ?1 WHERE section = ?2");
+        !s.ok())
+        return s;
+    c.bind(1, text);
+    c.bind(2, sectionText());
+    return c.run();
+}
+
+DbResult<QString> MyDb::loadLessonProgramPageData()
+{
+    Connection c("loadLessonProgramPageData");
+    if (DbStatus s = c.prepare(Connection::Read, "SELECT shanbeh FROM tbl_lesson_program WHERE section = ?1 LIMIT 1");
+        !s.ok())
+        return failed<QString>(s);
+    c.bind(1, sectionText());
+    DbResult<QString> r;
+    const DbStatus s = c.run([&r](sqlite3_stmt *st) {
+        r.value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                    sqlite3_column_bytes(st, 0));
+    });
+    if (!s.ok())
+        return failed<QString>(s);
+    return r;
+}
+
+DbStatus MyDb::deleteAllDataFromStarManager()
+{
+    Connection c("deleteAllDataFromStarManager");
+    if (DbStatus s = c.prepare(Connection::Write, "DELETE FROM tbl_star_manager WHERE section = ?1"); !s.ok())
+        return s;
+    c.bind(1, sectionText());
+    return c.run();
+}

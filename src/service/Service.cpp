@@ -1,0 +1,293 @@
+#include "service/Service.h"
+
+#include "model/Model.h"
+#include "platform/FileUtil.h"
+#include "platform/LoaderRegistry.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+const QString ID_ATTRIBUTE = QStringLiteral("Id");
+const QString LESSON_ELEMENT = QStringLiteral("Lesson");
+const QString UNIT_PREFIX = QStringLiteral("LessonStructure_");
+
+std::unique_ptr<BookStructure> &held()
+{
+    static std::unique_ptr<BookStructure> doc;
+    return doc;
+}
+
+// The pending read, by the name it was started under.
+QPointer<QObject> &pending()
+{
+    static QPointer<QObject> p;
+    return p;
+}
+
+void addWarning(QStringList *warnings, const QString &text)
+{
+    if (warnings)
+        warnings->append(text);
+}
+
+// Lessons are found by their Id; ids that do not run 1..n would make the lesson chooser offer a
+// lesson that does not exist, so they are reported.
+void checkNumbering(const QString &book, const QList<BookStructure::Lesson> &lessons, QStringList *warnings)
+{
+    QStringList ids;
+    bool inOrder = true;
+    for (int i = 0; i < lessons.size(); ++i) {
+        ids.append(lessons.at(i).id);
+        if (lessons.at(i).id != QString::number(i + 1))
+            inOrder = false;
+    }
+    if (!inOrder)
+        addWarning(warnings, QStringLiteral("book \"%1\": lesson ids do not run 1..%2: %3")
+                                 .arg(book).arg(lessons.size()).arg(ids.join(QLatin1Char(','))));
+}
+
+} // namespace
+
+const BookStructure::Lesson *BookStructure::findLesson(const QString &book, const QString &lessonId) const
+{
+    const auto it = books.constFind(book);
+    if (it == books.constEnd())
+        return nullptr;
+    for (const Lesson &l : *it) {
+        if (l.id == lessonId)
+            return &l;
+    }
+    return nullptr;
+}
+
+QString Service::bookStructurePath(quint32 section)
+{
+    return platform::appFolder() + QLatin1Char('/') + Model::FOLDER_PATH_XML + QStringLiteral("bookstructure")
+        + QString::number(section) + QStringLiteral(".xml");
+}
+
+std::optional<BookStructure> Service::parse(const QByteArray &xml, QStringList *warnings, QString *error)
+{
+    BookStructure doc;
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    bool sawRoot = false;
+    QString book;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            sawRoot = true;
+            if (depth == 2) {
+                book = r.name().toString();
+                doc.books[book];   // a book without lessons is still a book
+            } else if (depth == 3) {
+                if (r.name() != LESSON_ELEMENT) {
+                    addWarning(warnings, QStringLiteral("book \"%1\": element <%2> ignored").arg(book, r.name().toString()));
+                    continue;
+                }
+                BookStructure::Lesson lesson;
+                bool hasId = false;
+                for (const QXmlStreamAttribute &a : r.attributes()) {
+                    if (a.name() == ID_ATTRIBUTE) {
+                        lesson.id = a.value().toString();
+                        hasId = true;
+                    } else {
+                        lesson.units.append({a.name().toString(), a.value().toString()});
+                    }
+                }
+                if (!hasId)
+                    addWarning(warnings, QStringLiteral("book \"%1\": a lesson without Id").arg(book));
+                doc.books[book].append(lesson);
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (r.hasError()) {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(r.errorString());
+        return std::nullopt;
+    }
+    if (!sawRoot) {
+        if (error)
+            *error = QStringLiteral("no root element");
+        return std::nullopt;
+    }
+    for (auto it = doc.books.cbegin(); it != doc.books.cend(); ++it)
+        checkNumbering(it.key(), it.value(), warnings);
+    return doc;
+}
+
+std::optional<BookStructure> Service::readFile(const QString &path, QStringList *warnings, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return std::nullopt;
+    }
+    return parse(f.readAll(), warnings, error);
+}
+
+void Service::LoadXMLFromLocal()
+{
+    const quint32 section = Model::getInstance().Section;
+    // The grade asked for last wins: an older pending read is dropped.
+    delete pending().data();
+    auto *loader = new QObject();
+    loader->setObjectName(LOADER_NAME);
+    pending() = loader;
+    platform::LoaderRegistry::put(LOADER_NAME, loader);
+    QTimer::singleShot(0, loader, [loader, section] {
+        const QString path = bookStructurePath(section);
+        QStringList warnings;
+        QString error;
+        std::optional<BookStructure> doc = readFile(path, &warnings, &error);
+        for (const QString &w : warnings)
+            qWarning().noquote() << "Service: book structure" << path << "-" << w;
+        if (doc) {
+            doc->section = section;
+            held() = std::make_unique<BookStructure>(std::move(*doc));
+        } else {
+            qWarning().noquote() << "Service: book structure" << path << "not loaded, keeping the previous one:" << error;
+        }
+        if (pending() == loader)
+            pending().clear();
+        if (platform::LoaderRegistry::get(LOADER_NAME) == loader)
+            platform::LoaderRegistry::remove(LOADER_NAME);
+        loader->deleteLater();
+    });
+}
+
+quint32 Service::getTotalLessonforAttackBook()
+{
+    const BookStructure *doc = document();
+    if (!doc)
+        return 0;
+    const auto it = doc->books.constFind(Model::getInstance().Spider_book_name);
+    return it == doc->books.constEnd() ? 0 : quint32(it->size());
+}
+
+void Service::AttackforMap(const QString &lessonId, const QString &bookName, const QString &partName,
+                           const QString &prefixStructureName)
+{
+    lessonS.clear();
+    const BookStructure *doc = document();
+    const BookStructure::Lesson *lesson = doc ? doc->findLesson(bookName, lessonId) : nullptr;
+    if (!lesson)
+        return;
+    const QString attribute = prefixStructureName + partName;
+    for (const auto &[name, value] : lesson->units) {
+        if (name != attribute)
+            continue;
+        if (value.isEmpty())
+            return;
+        const QStringList pieces = value.split(QLatin1Char(','));
+        for (const QString &piece : pieces) {
+            const LessonStructureModel item = LessonStructureModel::fromPiece(piece);
+            // A piece with no code would become a cell without a file.
+            if (item.name.isEmpty()) {
+                qWarning().noquote() << "Service: empty item in" << bookName << "lesson" << lessonId << attribute;
+                continue;
+            }
+            lessonS.append(item);
+        }
+        return;
+    }
+}
+
+LessonFileList Service::getAllLessonFileList()
+{
+    LessonFileList result;
+    const Model &m = Model::getInstance();
+    const BookStructure *doc = document();
+    const BookStructure::Lesson *lesson = doc ? doc->findLesson(m.Spider_book_name, m.Spider_lesson_id) : nullptr;
+    if (!lesson)
+        return result;
+    const QString folder = Model::FOLDER_PATH_SERVER_BOOKS + m.Spider_book_name + QString::number(m.Section)
+        + QStringLiteral("/lesson") + m.Spider_lesson_id + QLatin1Char('/');
+    for (const auto &[name, value] : lesson->units) {
+        // Price lists of films sit beside the units but name no files.
+        if (name.startsWith(UNIT_PREFIX + QStringLiteral("star_")))
+            continue;
+        const QStringList pieces = value.split(QLatin1Char(','));
+        for (const QString &piece : pieces) {
+            const QString code = LessonStructureModel::fromPiece(piece).name;
+            // Codes become parts of addresses and local paths: only plain names.
+            if (code.isEmpty() || !platform::isPlainName(code)) {
+                result.files.clear();
+                result.error = code.isEmpty() ? EMPTY_LESSON_ERROR : QStringLiteral("bad item code \"%1\"").arg(code);
+                qWarning().noquote() << "Service:" << result.error << m.Spider_book_name << "lesson"
+                                     << m.Spider_lesson_id << name << "=" << value;
+                return result;
+            }
+            result.files.append(folder + code + makeExtensionForLessonPart(piece, true));
+        }
+    }
+    return result;
+}
+
+QString Service::makeExtensionForLessonPart(const QString &file_name, bool isServerFileExtension)
+{
+    if (file_name.startsWith(QLatin1Char('e')))
+        return isServerFileExtension ? QStringLiteral(".mp4") : Model::EXTENSTION_FOR_LOCAL_VIDEO;
+    return Model::MODULE_EXTENSION;
+}
+
+QStringList Service::getFilmAnimation_Star(const QString &lessonId, const QString &bookName, const QString &partName,
+                                           const QString &prefixStructureName)
+{
+    const BookStructure *doc = document();
+    const BookStructure::Lesson *lesson = doc ? doc->findLesson(bookName, lessonId) : nullptr;
+    if (!lesson)
+        return {};
+    const QString attribute = prefixStructureName + partName;
+    for (const auto &[name, value] : lesson->units) {
+        if (name == attribute)
+            return value.split(QLatin1Char(','));
+    }
+    return {};
+}
+
+std::optional<quint32> Service::getFilmPrice(const QString &lessonId, int index, const QString &partName)
+{
+    const QStringList prices = getFilmAnimation_Star(lessonId, QStringLiteral("film_animation"), partName);
+    if (index < 0 || index >= prices.size())
+        return std::nullopt;
+    bool ok = false;
+    const uint price = prices.at(index).trimmed().toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return quint32(price);
+}
+
+quint32 Service::loadedSection()
+{
+    return held() ? held()->section : 0;
+}
+
+bool Service::hasPendingLoad()
+{
+    return !pending().isNull();
+}
+
+const BookStructure *Service::document()
+{
+    return held().get();
+}
+
+void Service::resetForTest()
+{
+    delete pending().data();
+    held().reset();
+    lessonS.clear();
+    platform::LoaderRegistry::remove(LOADER_NAME);
+}
