@@ -3,13 +3,14 @@
 set -euo pipefail
 
 BUILD_PKGS="g++ make cmake pkgconf qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-pdf-dev
- qt6-svg-dev qt6-tools-dev-tools libsqlcipher-dev sqlcipher libqt6svg6-dev"
+ qt6-svg-dev qt6-tools-dev-tools libsqlcipher-dev sqlcipher libqt6svg6-dev python3 python3-fonttools
+ fonts-noto-core"
 RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmultimedia
  qml6-module-qtquick-pdf qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-layouts
  qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-base gstreamer1.0-plugins-good
  gstreamer1.0-libav fonts-noto-core"
 TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
- ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev python3-fonttools php-cli"
+ ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli"
 
 want="$BUILD_PKGS $RUN_PKGS"
 if [ "${1:-}" = "--test" ]; then want="$want $TEST_PKGS"; fi
