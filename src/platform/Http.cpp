@@ -311,6 +311,9 @@ void HttpDownload::begin()
         }
     }
     m_reply = network().get(makeRequest(m_url));
+    // Bounded buffering in the network thread: memory stays flat whatever the file's size.
+    if (m_file)
+        m_reply->setReadBufferSize(1 << 20);
     checkRedirects(m_reply);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::onFinished);

@@ -257,8 +257,10 @@ QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-    if (parent)
+    if (parent) {
+        item->setParent(parent);   // dies with its page, not only drawn inside it
         stage::addChild(parent, item);
+    }
     return item;
 }
 
