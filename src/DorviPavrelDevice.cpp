@@ -9,13 +9,18 @@
 #include "service/Service.h"
 #include "stage/DisplayTree.h"
 #include "stage/KeyRouter.h"
+#include "util/project/AdvanceReportManager.h"
 #include "util/project/GlobalStorageTableList.h"
+#include "util/project/ProjectAdverts.h"
+#include "util/project/ProjectKeyDownManager.h"
 #include "util/project/ServerContract.h"
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/calcaulate/SimpleCalculate.h"
 #include "utility/extension/ExtensionProcessManager.h"
 #include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/MsgBox.h"
+#include "utility/usefulfunction/ToastManager.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 #include "utility/usefulfunction/network/PostAndGetData.h"
 
@@ -140,17 +145,18 @@ void DorviPavrelDevice::InitStage()
     }
     platform::Services::keepAwake().set(true);
     stage::KeyRouter::instance().install();
-    // installKeyManagerNotBuiltYet: the Back/Escape routing comes with the back-button work.
+    ProjectKeyDownManager::install();
 }
 
 void DorviPavrelDevice::giveRootToFeedback()
 {
-    // feedbackRootNotBuiltYet: toasts and message boxes come with the utility kit.
+    ToastManager::setRootContainer(m_root);
+    MsgBox::setRootContainer(m_root);
 }
 
 void DorviPavrelDevice::setUsageReportAddress()
 {
-    // usageReportAddressNotBuiltYet: the usage report comes with the outside services.
+    AdvanceReportManager::attackURL = Model::USER_ADVANCE_REPORT_ADDRESS;
 }
 
 void DorviPavrelDevice::initExceptions()
@@ -184,13 +190,13 @@ void DorviPavrelDevice::showNewFeatureDialog()
     const QString key = GlobalStorageTableList::NEW_FEATURE + getAppVersion();
     if (!GlobalStorage::load(key).isNull() || StringTable::NEW_FEATURE_TEXT.isEmpty())
         return;
-    // newFeatureBoxNotBuiltYet: the one-button message box comes with the utility kit.
+    MsgBox::showDialogWithSingleButton(StringTable::NEW_FEATURE_TEXT, QStringLiteral("امکانات جدید"));
     GlobalStorage::save(key, QStringLiteral("Full"));
 }
 
 void DorviPavrelDevice::startAdverts()
 {
-    // advertPolicyNotBuiltYet: the advert policy comes with the outside services.
+    ProjectAdverts::initAdmob(m_root);
 }
 
 void DorviPavrelDevice::openFirstPage()
@@ -215,5 +221,6 @@ void DorviPavrelDevice::openFirstPage()
 
 void DorviPavrelDevice::sendUsageReport()
 {
-    // usageReportNotBuiltYet: sent on devices by the usage report.
+    // Devices only; the report itself checks the platform.
+    AdvanceReportManager::sendUserReportToServer();
 }

@@ -10,11 +10,14 @@ To add content, add rows (or a small function and a Generated row); nothing else
 
 import argparse
 import os
+import re
+import subprocess
 import sys
 import tempfile
 
 DEMO = os.path.join(os.path.dirname(os.path.realpath(__file__)), "demo")
 GAMES = os.path.join(DEMO, "games")
+REPO = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 
 
 class Copy:
@@ -61,6 +64,81 @@ class Generated:
         self.make(tmp_path)
 
 
+class LessonVideo:
+    """A short lesson video made with ffmpeg: a coloured card with the item code, a gentle tone.
+
+    Kept once made: the script changing does not remake the videos (they take the longest)."""
+
+    COLOURS = ["#ff7675", "#74b9ff", "#55efc4", "#fdcb6e", "#a29bfe", "#fab1a0"]
+
+    def __init__(self, code):
+        self.code = code
+
+    def inputs(self):
+        return []
+
+    def up_to_date(self, target):
+        try:
+            return os.path.getsize(target) > 0
+        except OSError:
+            return False
+
+    def build(self, tmp_path):
+        colour = self.COLOURS[sum(map(ord, self.code)) % len(self.COLOURS)]
+        font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+        text = "drawtext=fontfile=%s:text='%s':fontsize=44:fontcolor=white:x=(w-tw)/2:y=(h-th)/2+18*sin(3*t)" % (font, self.code)
+        if not os.path.exists(font):
+            text = "null"
+        subprocess.run(
+            ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+             "-f", "lavfi", "-i", "color=c=%s:s=320x180:d=3:r=15,%s" % (colour, text),
+             "-f", "lavfi", "-i", "sine=f=523:d=3",
+             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+             "-c:a", "aac", "-b:a", "48k", "-shortest", "-movflags", "+faststart",
+             "-f", "mp4", tmp_path],
+            check=True)
+
+
+# The sample game a lesson item gets, by the four characters of its code before "-": every
+# kind of game of the book structures has one of the games made for this app.
+GAME_FOR_KIND = {
+    "pz1": "count_apples.dpm", "cnt": "count_apples.dpm",
+    "mch": "match_colors.dpm",
+    "drg": "which_bigger.dpm", "srt": "which_bigger.dpm",
+    "qz1": "pick_letter.dpm", "let": "pick_letter.dpm", "wrd": "pick_letter.dpm",
+}
+# Lessons of every book that get their files; the others stay without, as on a new server.
+DEMO_LESSONS = ("1", "2")
+
+
+def lesson_rows():
+    """Rows for the first lessons of every textbook of every grade, read from the app's book
+    structures, so the demo server holds exactly the files the app asks for."""
+    rows = []
+    for grade in range(1, 6):
+        path = os.path.join(REPO, "assets", "xml_v5", "bookstructure%d.xml" % grade)
+        try:
+            with open(path, encoding="utf-8-sig") as f:
+                xml = f.read()
+        except OSError:
+            continue
+        for book, body in re.findall(r"<([a-z_]+)>(.*?)</\1>", xml, re.S):
+            for lesson_id, items in re.findall(r'<Lesson Id="(\d+)" LessonStructure_mylesson="([^"]*)"', body):
+                if lesson_id not in DEMO_LESSONS or (lesson_id == "2" and not (grade == 1 and book == "mathematics")):
+                    continue
+                for piece in filter(None, items.split(",")):
+                    code = piece.split("=")[0]
+                    if not re.fullmatch(r"[a-z][a-z0-9]{3}-\d\d", code):
+                        continue
+                    folder = "books/%s%d/lesson%s/" % (book, grade, lesson_id)
+                    if code.startswith("e"):
+                        rows.append((folder + code + ".mp4", LessonVideo(code)))
+                    else:
+                        game = GAME_FOR_KIND.get(code[1:4], "count_apples.dpm")
+                        rows.append((folder + code + ".dpm", Copy("games/" + game)))
+    return rows
+
+
 # Target paths are relative to assets/; the folders follow the content server's layout
 # (books/<book><grade>/lesson<id>/<code><extension>, sounds/..., videos/..., pdf/<grade>/...).
 ITEMS = [
@@ -72,6 +150,9 @@ ITEMS = [
     ("books/mathematics1/lesson9/evil.dpm", Copy("games/evil.dpm")),
     ("books/mathematics1/lesson9/evil_import.dpm", Copy("games/evil_import.dpm")),
 ]
+# The lessons of the book structures; a row named twice (a code listed twice) is made once.
+ITEMS += [row for row in lesson_rows() if row[0] not in {r for r, _ in ITEMS}]
+ITEMS = list({rel: how for rel, how in ITEMS}.items())
 
 
 def check_target(rel):

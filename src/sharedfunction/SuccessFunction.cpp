@@ -1,11 +1,50 @@
 #include "sharedfunction/SuccessFunction.h"
 
+#include "dbmanager/MyDb.h"
 #include "model/Model.h"
+#include "platform/Audio.h"
+#include "sharedfunction/Coins.h"
+#include "stage/Tween.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
 #include <limits>
 
 quint32 SuccessFunction::lastFinalAttackDelay = 0;
 int SuccessFunction::finalAttackCount = 0;
+quint32 SuccessFunction::lastStars = 0;
+
+namespace {
+// Owns the award's timer and fade; killing its calls drops the award.
+QObject *awardOwner()
+{
+    static QPointer<QObject> owner;
+    if (!owner)
+        owner = new QObject(QCoreApplication::instance());
+    return owner;
+}
+QPointer<stage::Tween> g_fade;
+bool g_pending = false;
+
+void runAward()
+{
+    Model &m = Model::getInstance();
+    const quint32 stars = SuccessFunction::starsFor(m.TotalIncorrect);
+    SuccessFunction::lastStars = stars;
+    // Computed once: the saved and the shown result are the same.
+    const DbStatus saved = MyDb::saveGameStar(stars);
+    if (!saved.ok())
+        qWarning() << "star award: the result of" << m.Spider_book_name << m.Spider_lesson_id << m.Spider_file_name
+                   << "was not saved:" << saved.code << saved.message;
+    stage::TweenOptions o;
+    o.onComplete = [stars] {
+        g_pending = false;
+        Coins::Show(stars);
+    };
+    g_fade = stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 0.0}}, 1.0, o);
+}
+} // namespace
 
 void SuccessFunction::HalkIncorrectCall(quint32 step)
 {
@@ -13,9 +52,38 @@ void SuccessFunction::HalkIncorrectCall(quint32 step)
     total = step > std::numeric_limits<quint32>::max() - total ? std::numeric_limits<quint32>::max() : total + step;
 }
 
+quint32 SuccessFunction::starsFor(quint32 wrongAnswers)
+{
+    if (wrongAnswers == 0)
+        return Model::TOTAL_GAME_STAR;
+    return wrongAnswers == 1 ? 2 : 1;
+}
+
 void SuccessFunction::FinalAttack(quint32 delay)
 {
     lastFinalAttackDelay = delay;
     ++finalAttackCount;
-    // starAwardNotBuiltYet: the stars, their row and the overlay come with the star award.
+    cancelPending();
+    g_pending = true;
+    // At least 1 ms: a delay of 0 runs on the next turn, never inside the game's event.
+    const double seconds = std::max(0.001, double(delay));
+    stage::Tween::delayedCall(seconds, awardOwner(), runAward);
+}
+
+void SuccessFunction::cancelPending()
+{
+    stage::Tween::killDelayedCallsTo(awardOwner());
+    const bool fading = !g_fade.isNull();
+    if (g_fade)
+        g_fade->kill();
+    g_fade = nullptr;
+    g_pending = false;
+    // The game's sound was on its way down: the next page gets it back.
+    if (fading)
+        stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 1.0}}, 1.0);
+}
+
+bool SuccessFunction::isPending()
+{
+    return g_pending;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Turns a game module's two events into the star award.
+// Turns a game module's two events into the star award: wrong answers are counted, and when the
+// game is over the stars are computed once, saved and then shown on the star overlay.
 
 #include <QtGlobal>
 
@@ -7,11 +8,21 @@ class SuccessFunction
 {
 public:
     // A wrong answer: step more for the running game.
-    static void HalkIncorrectCall(quint32 step);
-    // The game is over: after delay whole seconds the stars are computed, saved and shown.
-    static void FinalAttack(quint32 delay);
+    static void HalkIncorrectCall(quint32 step = 1);
+    // The game is over: after delay whole seconds the game's sound fades, the stars are saved,
+    // and when the fade has ended the overlay shows the same stars.
+    static void FinalAttack(quint32 delay = 0);
 
-    // What the last FinalAttack was asked for (the award itself comes with the star overlay).
+    // 3 stars without a wrong answer, 2 with one, 1 with more.
+    static quint32 starsFor(quint32 wrongAnswers);
+    // Drops an award that has not reached the overlay yet (the item was left).
+    static void cancelPending();
+    // From FinalAttack until the overlay is asked to show.
+    static bool isPending();
+
+    // What the last FinalAttack was asked for.
     static quint32 lastFinalAttackDelay;
     static int finalAttackCount;
+    // The stars of the last award, as saved and as shown.
+    static quint32 lastStars;
 };

@@ -41,15 +41,22 @@ bool containsScene(const QQuickItem *item, const QPointF &scenePos)
     return item->contains(item->mapFromScene(scenePos));
 }
 
-// True when the item or any shown descendant covers the point (for items hit as a whole).
+// Whether the item draws something of its own (a Rectangle, Text, Image, Shape), as opposed to a
+// plain container; containers are hit only where their children draw, as in Flash.
+bool drawsItself(const QQuickItem *item)
+{
+    return item->flags().testFlag(QQuickItem::ItemHasContents) || item->childItems().isEmpty();
+}
+
+// True when the item or any shown descendant draws at the point (for items hit as a whole).
 bool coversDeep(const QQuickItem *item, const QPointF &scenePos)
 {
     if (!shown(item))
         return false;
     const bool inside = containsScene(item, scenePos);
-    if (inside)
+    if (inside && drawsItself(item))
         return true;
-    if (item->clip())
+    if (item->clip() && !inside)
         return false;
     const QList<QQuickItem *> kids = item->childItems();
     return std::any_of(kids.cbegin(), kids.cend(),
@@ -69,8 +76,8 @@ QQuickItem *hitItem(QQuickItem *item, const QPointF &scenePos)
         if (QQuickItem *hit = hitItem(kid, scenePos))
             return hit;
     }
-    // Containers are hit through their children only; a leaf by its own shape.
-    if (kids.isEmpty() && mouseEnabled(item) && containsScene(item, scenePos))
+    // Containers are hit through their children only; what draws, by its own shape.
+    if (drawsItself(item) && mouseEnabled(item) && containsScene(item, scenePos))
         return item;
     return nullptr;
 }

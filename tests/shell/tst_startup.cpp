@@ -87,17 +87,18 @@ private Q_SLOTS:
             QCOMPARE(m.Root.data(), app.view()->rootObject());
             QCOMPARE(XLoading::CurrentPage, QStringLiteral("section"));
             QVERIFY(DorviPavrelDevice::GetMainLoader());
-            QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
-            guid = GlobalStorage::load(GlobalStorageTableList::SO_USER_GUID).toString();
-            QCOMPARE(guid.size(), 50);
-            QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS).toLongLong(), 1);
-            // Stacking from the top: update dialog, back button, star overlay, page holder.
+            // Stacking from the top right after start-up (the update dialog may remove itself
+            // once its reply is in): update dialog, back button, star overlay, page holder.
             QQuickItem *root = app.view()->rootObject();
             const int n = stage::numChildren(root);
             QCOMPARE(stage::childAt(root, n - 1)->objectName(), QStringLiteral("new_version_mc"));
             QCOMPARE(stage::childAt(root, n - 2)->objectName(), QStringLiteral("back_mc"));
             QCOMPARE(stage::childAt(root, n - 3)->objectName(), QStringLiteral("CoinStructure_mc"));
             QCOMPARE(stage::childAt(root, n - 4)->objectName(), QStringLiteral("MainLoader"));
+            QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
+            guid = GlobalStorage::load(GlobalStorageTableList::SO_USER_GUID).toString();
+            QCOMPARE(guid.size(), 50);
+            QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS).toLongLong(), 1);
         }
         GlobalStorage::save(GlobalStorageTableList::SECTION, 3);
         GlobalStorage::resetForTest();

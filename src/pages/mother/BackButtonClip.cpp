@@ -1,10 +1,214 @@
 #include "pages/mother/BackButtonClip.h"
 
+#include "model/Model.h"
+#include "sharedfunction/Coins.h"
+#include "sharedfunction/SharedDorviPavrelLib.h"
+#include "sharedfunction/SuccessFunction.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+#include "util/project/ProjectAdverts.h"
+#include "util/project/XLoading.h"
+#include "utility/usefulfunction/AnimateBubble.h"
+#include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <QDebug>
+#include <QtQml>
+
+QPointer<BackButtonClip> BackButtonClip::instance;
+bool BackButtonClip::showing = false;
+
 namespace {
-bool g_takingPresses = true;
+bool g_takingPresses = false;
+
+void registerType()
+{
+    qmlRegisterType<BackButtonClip>("DorviPages", 1, 0, "BackButtonClip");
+}
+Q_COREAPP_STARTUP_FUNCTION(registerType)
+
+const QString kMain = QStringLiteral("main");
+const QString kBook = QStringLiteral("book");
+} // namespace
+
+BackButtonClip::BackButtonClip(QQuickItem *parent) : stage::Clip(parent)
+{
+    instance = this;
+    showing = false;
+    g_takingPresses = false;
 }
 
-// backButtonNotBuiltYet: the button's clip and its routing come with the back-button work.
-void BackButtonClip::show() {}
-void BackButtonClip::setTakingPresses(bool on) { g_takingPresses = on; }
-bool BackButtonClip::takingPresses() { return g_takingPresses; }
+BackButtonClip::~BackButtonClip() = default;
+
+void BackButtonClip::componentComplete()
+{
+    stage::Clip::componentComplete();
+    // It starts hidden and stays so until the first page that shows it.
+    setScale(0);
+    applyPressState();
+    QPointer<BackButtonClip> self(this);
+    auto frameId = std::make_shared<stage::Ticker::FrameId>(0);
+    *frameId = stage::Ticker::instance().onFrame(this, [self, frameId] {
+        stage::Ticker::instance().remove(*frameId);
+        if (self)
+            self->setUp();
+    });
+}
+
+void BackButtonClip::setUp()
+{
+    setMouseChildren(false);
+    stage::Events::on(this, stage::EventType::Click, this, [](stage::Event &) {
+        if (g_takingPresses)
+            action();
+    });
+    SharedDorviPavrelLib::initDownUpEffect(this);
+    if (QQuickItem *holder = parentItem()) {
+        ScaleManager::scaleSameAsSource(holder);
+        holder->setPosition(QPointF(0, 0));
+    }
+}
+
+void BackButtonClip::applyPressState()
+{
+    if (instance)
+        stage::setMouseEnabled(instance, g_takingPresses);
+}
+
+void BackButtonClip::show()
+{
+    if (showing)
+        return;
+    showing = true;
+    g_takingPresses = true;
+    BackButtonClip *b = instance;
+    if (!b)
+        return;
+    b->applyPressState();
+    // A grow or shrink still waiting (delayed) would take the scale over later.
+    stage::Tween::killTweensOf(b);
+    b->setScale(0);
+    b->setVisible(true);
+    if (QQuickItem *holder = b->parentItem())
+        holder->setVisible(true);
+    stage::TweenOptions o;
+    o.ease = stage::Ease::strongOut;
+    o.delay = 0.3;
+    stage::Tween::to(b, {{QStringLiteral("scale"), 1.0}}, 0.5, o);
+}
+
+void BackButtonClip::hide()
+{
+    showing = false;
+    g_takingPresses = false;
+    BackButtonClip *b = instance;
+    if (!b)
+        return;
+    b->applyPressState();
+    stage::Tween::killTweensOf(b);
+    stage::Tween::to(b, {{QStringLiteral("scale"), 0.0}}, 0.5, stage::Ease::strongInOut);
+}
+
+void BackButtonClip::setTakingPresses(bool on)
+{
+    g_takingPresses = on;
+    if (instance)
+        instance->applyPressState();
+}
+
+bool BackButtonClip::takingPresses()
+{
+    return g_takingPresses;
+}
+
+QString BackButtonClip::routeFor(const QString &page)
+{
+    const Model &m = Model::getInstance();
+    if (page == QLatin1String("cup"))
+        return m.ClickOnCupIconFromMainPage ? kMain : kBook;
+    if (page == kMain)
+        return QString();
+    if (m.Spider_enter_book_part)
+        return kBook;
+    if (page == QLatin1String("lottery") || page == QLatin1String("film_animation"))
+        return QStringLiteral("bank");
+    if (page == QLatin1String("video")) {
+        if (m.Spider_unit_name == QLatin1String("magic") || m.Spider_unit_name == QLatin1String("cartoon"))
+            return QStringLiteral("film_animation");
+        return m.Spider_unit_name;
+    }
+    if (page == QLatin1String("phone")) {
+        // Without a recorded opener the phone page was opened from the settings.
+        return m.Prev_page_lotteryOrBuyOrChangePhoneNumber.isEmpty() ? QStringLiteral("setting")
+                                                                     : m.Prev_page_lotteryOrBuyOrChangePhoneNumber;
+    }
+    return kMain;
+}
+
+void BackButtonClip::action()
+{
+    Model &m = Model::getInstance();
+    const QString page = XLoading::CurrentPage;
+
+    if (page == QLatin1String("cup")) {                                   // 1
+        if (m.ClickOnCupIconFromMainPage) {
+            m.ClickOnCupIconFromMainPage = false;
+            XLoading::loadMovie(kMain);
+            hide();
+        } else {
+            XLoading::loadMovie(kBook);
+        }
+        return;
+    }
+    if (page == kMain) {                                                  // 2
+        AnimateBubble::createBubble(m.exit_mc);
+        return;
+    }
+    if (m.Spider_enter_book_part) {                                       // 3
+        m.Spider_enter_book_part = false;
+        m.Anim_Lesson_Item = false;
+        m.TotalIncorrect = 0;
+        // A finished game's award still waiting must not land on the book page.
+        SuccessFunction::cancelPending();
+        Coins::hide();
+        if (SharedFunctionDevice::isDESKTOP())
+            stage::Ticker::instance().setFrameRate(60);
+        XLoading::loadMovie(kBook);
+        return;
+    }
+    if (page == QLatin1String("lottery") || page == QLatin1String("film_animation")) {   // 4
+        XLoading::loadMovie(QStringLiteral("bank"));
+        return;
+    }
+    if (page == QLatin1String("video")) {                                 // 5, 6
+        const QString target = routeFor(page);
+        m.Spider_lesson_id = QStringLiteral("1");
+        m.Anim_Lesson_Item = false;
+        if (target.isEmpty()) {
+            qWarning() << "back from the video page: no page to return to for unit" << m.Spider_unit_name
+                       << "- going to the main menu";
+            XLoading::loadMovie(kMain);
+            hide();
+            return;
+        }
+        XLoading::loadMovie(target);
+        return;
+    }
+    if (page == QLatin1String("phone")) {                                 // 7
+        const QString target = routeFor(page);
+        m.Prev_page_lotteryOrBuyOrChangePhoneNumber.clear();
+        XLoading::loadMovie(target);
+        return;
+    }
+    hide();                                                               // 8
+    m.Spider_lesson_id = QStringLiteral("1");
+    m.Spider_file_name.clear();
+    m.Spider_unit_name = QStringLiteral("learn");
+    m.Anim_Lesson_Item = true;
+    m.Prev_item_Click_Main.clear();
+    XLoading::loadMovie(kMain);
+    if (!ProjectAdverts::playOnceAtime)
+        ProjectAdverts::showAdsPlease();
+}

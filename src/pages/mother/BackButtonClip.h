@@ -1,12 +1,41 @@
 #pragma once
-// The shared back button that lies above every page.
+// The one back button of the app, placed in the shell's back_mc above every page. It decides by
+// itself where back leads, from the current page's name and a few navigation fields.
 
-class BackButtonClip
+#include "stage/Clip.h"
+
+#include <QPointer>
+
+class BackButtonClip : public stage::Clip
 {
+    Q_OBJECT
 public:
-    // Shows the button; nothing when it is already shown.
+    explicit BackButtonClip(QQuickItem *parent = nullptr);
+    ~BackButtonClip() override;
+
+    // The button placed last; all other code reaches it only through these statics.
+    static QPointer<BackButtonClip> instance;
+    // From show() until the next hide().
+    static bool showing;
+
+    // Nothing when already shown; else it takes presses again and grows in after 0.3 s.
     static void show();
-    // Whether the button takes presses (off while a finished game's stars are pending).
+    // Always runs in full: clears showing, shrinks away and stops taking presses.
+    static void hide();
+    // The routing of a press, whatever the button's visibility or press state (hardware keys).
+    static void action();
+
+    // Whether the on-screen button takes presses (off from a game's end until its stars light).
     static void setTakingPresses(bool on);
     static bool takingPresses();
+
+    // Where back leads from `page` with the current navigation fields; without side effects.
+    static QString routeFor(const QString &page);
+
+protected:
+    void componentComplete() override;
+
+private:
+    void setUp();
+    void applyPressState();
 };

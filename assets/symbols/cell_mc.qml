@@ -1,0 +1,178 @@
+// One item of the book page's strip: a small island with the item's icon, title, stars and its
+// download and delete buttons. Frames 1..100 are the download progress (100 = stored).
+// The strip places cells 170 apart and each one overlaps the previous by 170, so everything is
+// drawn in the right half (x 170..340): neighbours never cover each other's buttons.
+import QtQuick
+import QtQuick.Shapes
+import DorviStage 1.0
+
+Clip {
+    id: cell
+    width: 340
+    // The strip's lower third lies below the screen: the buttons and the title sit in the top
+    // 200 units, the island below them.
+    height: 360
+    totalFrames: 100
+    property string file_name: ""
+    property string extension: ""
+    property bool inProgress: false
+
+    // The island, one of three colourings, with a cloud above it.
+    Clip {
+        objectName: "island_mc"
+        x: 170; y: 186
+        width: 320; height: 160
+        transformOrigin: Item.TopLeft
+        scale: 0.53
+        totalFrames: 3
+        Rectangle { // sand
+            x: 0; y: 40; width: 320; height: 120; radius: 60
+            color: "#f4d58d"; border.color: "#d9a441"; border.width: 4
+        }
+        Rectangle { property string frames: "1"; x: 20; y: 22; width: 280; height: 70; radius: 35; color: "#7bd389"; border.color: "#3c9d4e"; border.width: 4 }
+        Rectangle { property string frames: "2"; x: 20; y: 22; width: 280; height: 70; radius: 35; color: "#a0e7e5"; border.color: "#3aa6a2"; border.width: 4 }
+        Rectangle { property string frames: "3"; x: 20; y: 22; width: 280; height: 70; radius: 35; color: "#c9b6f2"; border.color: "#7a5cc7"; border.width: 4 }
+        Clip {
+            objectName: "abr_mc"
+            x: 230; y: -150
+            width: 90; height: 50
+            totalFrames: 4
+            Repeater {
+                model: [[0, 14, 40], [22, 0, 50], [50, 12, 38]]
+                Rectangle { x: modelData[0]; y: modelData[1]; width: modelData[2]; height: modelData[2] * 0.8; radius: height / 2; color: "white"; opacity: 0.9 }
+            }
+            Rectangle { property string frames: "2"; x: -30; y: 30; width: 40; height: 26; radius: 13; color: "white"; opacity: 0.8 }
+            Rectangle { property string frames: "3"; x: 80; y: 34; width: 34; height: 22; radius: 11; color: "white"; opacity: 0.8 }
+            Rectangle { property string frames: "4"; x: 20; y: 44; width: 56; height: 20; radius: 10; color: "white"; opacity: 0.7 }
+        }
+    }
+
+    // Download progress, shown while loading.
+    Rectangle {
+        property string frames: "2-99"
+        z: 1
+        x: 190; y: 140; width: 130; height: 14; radius: 7
+        color: "#ffffff"; border.color: "#2e86de"; border.width: 2
+        Rectangle {
+            x: 2; y: 2; height: 10; radius: 5
+            width: Math.max(0, (parent.width - 4) * cell.currentFrame / 100)
+            color: "#54a0ff"
+        }
+    }
+
+    // The icon, one frame per kind of item; Coin_mc holds the stars.
+    Clip {
+        objectName: "holder_mc"
+        x: 190; y: 24
+        width: 130; height: 120
+        totalFrames: 10
+        labels: {"empty": 1, "e": 2, "gpz1": 3, "gcnt": 4, "gdrg": 5, "gmch": 6, "gsrt": 7, "gqz1": 8, "glet": 9, "gwrd": 10}
+        Rectangle {
+            width: 130; height: 120; radius: 26
+            border.color: "white"; border.width: 5
+            color: ["#b0bec5", "#ff7675", "#fdcb6e", "#55efc4", "#74b9ff", "#a29bfe", "#fab1a0", "#81ecec", "#ffeaa7", "#fd79a8"][Math.max(0, parent.currentFrame - 1)]
+        }
+        Text { property string frames: "1"; anchors.centerIn: parent; text: "?"; font.pixelSize: 72; font.bold: true; color: "white" }
+        Shape { // play triangle: a lesson video
+            property string frames: "2"
+            x: 42; y: 28
+            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 4; joinStyle: ShapePath.RoundJoin
+                startX: 0; startY: 0; PathLine { x: 56; y: 32 } PathLine { x: 0; y: 64 } PathLine { x: 0; y: 0 } }
+        }
+        Repeater { // apples: counting
+            model: 3
+            Rectangle { property string frames: "3"; x: 18 + index * 34; y: 40 + (index % 2) * 12; width: 28; height: 28; radius: 14; color: "#d63031" }
+        }
+        Text { property string frames: "4"; anchors.centerIn: parent; text: "۱۲۳"; font.family: "Noto Naskh Arabic"; font.pixelSize: 46; font.bold: true; color: "white" }
+        Rectangle { property string frames: "5"; x: 20; y: 30; width: 44; height: 44; radius: 8; color: "white"; rotation: 12 }
+        Rectangle { property string frames: "5"; x: 66; y: 48; width: 44; height: 44; radius: 22; color: "#2d3436"; opacity: 0.5 }
+        Rectangle { property string frames: "6"; x: 18; y: 36; width: 40; height: 40; radius: 20; color: "white" }
+        Rectangle { property string frames: "6"; x: 72; y: 36; width: 40; height: 40; radius: 20; color: "white" }
+        Rectangle { property string frames: "6"; x: 56; y: 52; width: 18; height: 8; color: "white" }
+        Repeater { // bars of growing height: ordering
+            model: 3
+            Rectangle { property string frames: "7"; x: 24 + index * 30; y: 84 - (index + 1) * 18; width: 22; height: (index + 1) * 18; radius: 4; color: "white" }
+        }
+        Text { property string frames: "8"; anchors.centerIn: parent; text: "؟"; font.family: "Noto Naskh Arabic"; font.pixelSize: 80; font.bold: true; color: "white" }
+        Text { property string frames: "9"; anchors.centerIn: parent; text: "الف"; font.family: "Noto Naskh Arabic"; font.pixelSize: 48; font.bold: true; color: "white" }
+        Text { property string frames: "10"; anchors.centerIn: parent; text: "بابا"; font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "white" }
+
+        Clip {
+            id: coin
+            objectName: "Coin_mc"
+            x: 5; y: 92
+            width: 120; height: 40
+            visible: false
+            totalFrames: 4
+            labels: {"none": 1, "star1": 2, "star2": 3, "star3": 4}
+            Rectangle { width: 120; height: 40; radius: 20; color: "#ffffff"; opacity: 0.92; border.color: "#f39c12"; border.width: 2 }
+            Repeater {
+                model: 3
+                BookStar {
+                    x: 6 + index * 38; y: 3; width: 34; height: 34
+                    fill: coin.currentFrame - 1 > index ? "#ffd93d" : "#dfe6e9"
+                    edge: coin.currentFrame - 1 > index ? "#d48a00" : "#b2bec3"
+                }
+            }
+        }
+    }
+
+    // The title on its board.
+    Rectangle {
+        objectName: "board_mc"
+        x: 172; y: 158; width: 166; height: 44; radius: 12
+        color: "#8d5524"; border.color: "#5d3a1a"; border.width: 3
+    }
+    Text {
+        objectName: "_txt"
+        x: 178; y: 160; width: 154; height: 40
+        color: "white"
+        font.family: "Noto Naskh Arabic"
+        font.pixelSize: 20
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.NoWrap
+        text: ""
+    }
+
+    // The tap area that opens the item: three shapes, one chosen at random.
+    Clip {
+        objectName: "hit_mc"
+        x: 190; y: 14
+        width: 130; height: 130
+        totalFrames: 3
+        Rectangle { anchors.fill: parent; radius: 30; color: "transparent" }
+    }
+
+    Clip {
+        objectName: "download_mc"
+        x: 284; y: 0
+        width: 66; height: 66
+        transformOrigin: Item.TopLeft
+        scale: 0.85
+        totalFrames: 2
+        labels: {"idle": 1, "inProgress": 2}
+        Rectangle { width: 66; height: 66; radius: 33; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 4 }
+        Shape {
+            property string frames: "1"
+            x: 18; y: 14
+            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 2
+                startX: 8; startY: 0; PathLine { x: 22; y: 0 } PathLine { x: 22; y: 18 } PathLine { x: 30; y: 18 }
+                PathLine { x: 15; y: 34 } PathLine { x: 0; y: 18 } PathLine { x: 8; y: 18 } PathLine { x: 8; y: 0 } }
+        }
+        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 34; font.bold: true; color: "white" }
+    }
+
+    Clip {
+        objectName: "remove_mc"
+        x: 172; y: 0
+        width: 66; height: 66
+        transformOrigin: Item.TopLeft
+        scale: 0.85
+        visible: false
+        Rectangle { width: 66; height: 66; radius: 33; color: "#ff7675"; border.color: "white"; border.width: 4 }
+        Rectangle { x: 20; y: 24; width: 26; height: 28; radius: 4; color: "white" }
+        Rectangle { x: 16; y: 17; width: 34; height: 6; radius: 3; color: "white" }
+        Rectangle { x: 28; y: 12; width: 10; height: 6; radius: 2; color: "white" }
+    }
+}

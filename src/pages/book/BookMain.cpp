@@ -1,0 +1,1052 @@
+#include "pages/book/BookMain.h"
+
+#include "dbmanager/MyDb.h"
+#include "model/Model.h"
+#include "pages/book/BookDownloads.h"
+#include "pages/book/DialogBox.h"
+#include "pages/book/DownloadListDialogClip.h"
+#include "pages/mother/BackButtonClip.h"
+#include "platform/FileUtil.h"
+#include "platform/LoaderRegistry.h"
+#include "platform/NativeServices.h"
+#include "platform/StandIns.h"
+#include "service/Service.h"
+#include "sharedfunction/SharedDorviPavrelLib.h"
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+#include "util/project/GlobalStorageTableList.h"
+#include "util/project/ProjectAdverts.h"
+#include "util/project/XLoading.h"
+#include "utility/farsi/CaptionFont.h"
+#include "utility/farsi/FarsiStyle.h"
+#include "utility/scrollmanager/ScrollMT.h"
+#include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunction.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/ToastManager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickWindow>
+#include <QUrl>
+#include <cmath>
+
+DORVI_REGISTER_PAGE("book", BookMain);
+
+QPointer<BookMain> BookMain::instance;
+
+using stage::Clip;
+using stage::Event;
+using stage::Events;
+using stage::Tween;
+namespace EventType = stage::EventType;
+
+namespace {
+const char *const MF_SELECTED = "MF_Selected";
+
+Clip *asClip(QQuickItem *item)
+{
+    return qobject_cast<Clip *>(item);
+}
+
+void gotoAndStop(QQuickItem *item, const QVariant &frame)
+{
+    if (Clip *c = asClip(item))
+        c->gotoAndStop(frame);
+}
+
+int totalFrames(QQuickItem *item)
+{
+    Clip *c = asClip(item);
+    return c ? c->totalFrames() : 1;
+}
+
+// Right edge of the strip's content, in its own coordinates.
+qreal contentWidth(QQuickItem *strip)
+{
+    qreal w = 0;
+    for (QQuickItem *c : strip->childItems())
+        w = qMax(w, c->x() + c->width() * c->scale());
+    return w;
+}
+
+qreal contentHeight(QQuickItem *strip)
+{
+    qreal h = 0;
+    for (QQuickItem *c : strip->childItems())
+        h = qMax(h, c->y() + c->height() * c->scale());
+    return h;
+}
+
+void fitToContent(QQuickItem *strip)
+{
+    strip->setSize(QSizeF(contentWidth(strip), contentHeight(strip)));
+}
+
+// Flash's swapChildren: the two trade places among their parent's children.
+void swapChildren(QQuickItem *a, QQuickItem *b)
+{
+    if (!a || !b || a == b || a->parentItem() != b->parentItem() || !a->parentItem())
+        return;
+    int i = stage::childIndex(a);
+    int j = stage::childIndex(b);
+    if (i > j) {
+        std::swap(a, b);
+        std::swap(i, j);
+    }
+    stage::setChildIndex(a, j);
+    stage::setChildIndex(b, i);
+}
+
+void raiseToTop(QQuickItem *item)
+{
+    if (item && item->parentItem())
+        stage::setChildIndex(item, stage::numChildren(item->parentItem()) - 1);
+}
+
+// Up by `lift` and tinted white, then back, twice (a 0.2 s yoyo with three repeats).
+void blink(QQuickItem *item, double delay, double lift)
+{
+    const qreal restY = item->y();
+    auto step = std::make_shared<std::function<void(int)>>();
+    QPointer<QQuickItem> guard(item);
+    *step = [guard, restY, lift, step](int leg) {
+        if (!guard)
+            return;
+        if (leg == 4) {
+            *step = nullptr;   // ends the self-reference
+            return;
+        }
+        const bool up = leg % 2 == 0;
+        stage::TweenOptions o;
+        o.ease = stage::Ease::linear;
+        o.onComplete = [step, leg] {
+            if (*step)
+                (*step)(leg + 1);
+        };
+        Tween::to(guard, {{QStringLiteral("y"), up ? restY - lift : restY},
+                          {QStringLiteral("brightness"), up ? 1.0 : 0.0}},
+                  0.2, o);
+    };
+    if (delay <= 0) {
+        (*step)(0);
+        return;
+    }
+    Tween::delayedCall(delay, item, [step] {
+        if (*step)
+            (*step)(0);
+    });
+}
+
+QString iconLabelFor(const QString &code)
+{
+    const QString p = code.section(QLatin1Char('-'), 0, 0);
+    if (p.startsWith(QLatin1Char('i')))
+        return QStringLiteral("g") + p.mid(1);
+    if (p.startsWith(QLatin1Char('g')))
+        return p;
+    return p.left(1);
+}
+
+bool hasStars(const QString &code)
+{
+    return code.startsWith(QLatin1Char('g')) || code.startsWith(QLatin1Char('i'));
+}
+} // namespace
+
+// ---- construction and start-up --------------------------------------------------------------
+
+BookMain::BookMain(QQuickItem *root) : stage::PageController(root)
+{
+    instance = this;
+    // The dialogs come from the library when a layout does not place them; the download-all
+    // dialog only where the side panel has its button.
+    auto placeDialog = [this, root](const QString &name) {
+        if (child(name))
+            return;
+        if (QQuickItem *d = stage::ModuleHost::createSymbol(name, root)) {
+            d->setParent(root);   // goes with the page
+            d->setObjectName(name);
+            d->setVisible(false);
+        }
+    };
+    placeDialog(QStringLiteral("dialog_mc"));
+    if (stage::childPath(root, QStringLiteral("lside_mc.download_mc")))
+        placeDialog(QStringLiteral("download_dialog_mc"));
+    if (QQuickItem *d = child(QStringLiteral("dialog_mc")))
+        new DialogBox(d);
+    if (QQuickItem *d = child(QStringLiteral("download_dialog_mc")))
+        new DownloadListDialogClip(d);
+
+    if (!Model::getInstance().Running) {
+        // Run alone, without the shell: read the book structure and start after a short fade.
+        Service::LoadXMLFromLocal();
+        root->setOpacity(0);
+        stage::TweenOptions o;
+        o.onComplete = [self = QPointer<BookMain>(this)] {
+            if (self)
+                self->initStage();
+        };
+        Tween::to(root, {{QStringLiteral("opacity"), 1.0}}, 0.2, o);
+    }
+}
+
+BookMain::~BookMain() = default;
+
+void BookMain::onAddedToStage()
+{
+    if (Model::getInstance().Running)
+        initStage();
+}
+
+void BookMain::initStage()
+{
+    if (m_started || !root())
+        return;
+    m_started = true;
+    checkEmptyUnit();
+    initItemPosition();
+
+    QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
+    QQuickItem *side = child(QStringLiteral("lside_mc"));
+    QQuickItem *exit = chooser ? stage::child(chooser, QStringLiteral("exit_mc")) : nullptr;
+    QQuickItem *selectLesson = side ? stage::child(side, QStringLiteral("selectlesson_mc")) : nullptr;
+    if (exit) {
+        Events::on(exit, EventType::Click, this, [this](Event &e) { closeSelectLesson(e); });
+        stage::setMouseChildren(exit, false);
+    }
+    if (selectLesson) {
+        stage::setMouseChildren(selectLesson, false);
+        Events::on(selectLesson, EventType::Click, this, [this](Event &e) { selectLessonX(e); });
+    }
+
+    initButton();
+
+    if (side)
+        gotoAndStop(stage::child(side, QStringLiteral("selectedLesson_mc")), Model::getInstance().Spider_lesson_id.toInt());
+    if (exit)
+        SharedDorviPavrelLib::initDownUpEffect(exit);
+    if (selectLesson)
+        SharedDorviPavrelLib::initDownUpEffect(selectLesson);
+    if (QQuickItem *all = side ? stage::child(side, QStringLiteral("download_mc")) : nullptr) {
+        stage::setMouseChildren(all, false);
+        SharedDorviPavrelLib::initDownUpEffect(all);
+        Events::on(all, EventType::Click, this, [this](Event &e) { downloadAllDialogClick(e); });
+    }
+    MakeSelectedLesson();
+    SharedDorviPavrelLib::bgsoundPlayPause(false);
+}
+
+void BookMain::initItemPosition()
+{
+    if (QQuickItem *bg = child(QStringLiteral("bg_mc")))
+        ScaleManager::myAutoFit(bg);
+    if (QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"))) {
+        ScaleManager::scaleSameAsSource(chooser);
+        ScaleManager::setCenter(chooser);
+    }
+}
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+void BookMain::initButton()
+{
+    if (QQuickItem *r = child(QStringLiteral("rside_mc")))
+        stage::removeChild(r);
+    if (QQuickItem *side = child(QStringLiteral("lside_mc")))
+        ScaleManager::scaleSameAsSource(side);
+    masterbuttonClicked(nullptr);
+}
+
+void BookMain::MakeSelectedLesson()
+{
+    if (Model::getInstance().Running) {
+        initSelectLesson();
+        return;
+    }
+    Tween::delayedCall(0.1, this, [this] { initSelectLesson(); });
+}
+
+void BookMain::masterbuttonClicked(Event *)
+{
+    Model &m = Model::getInstance();
+    m.Spider_unit_name = QStringLiteral("mylesson");
+    changeUnit(m.Spider_lesson_id, m.Spider_book_name, m.Spider_unit_name);
+}
+
+QString BookMain::getFileonSDCard(const QString &file_name, bool skipExtension)
+{
+    if (!platform::isPlainName(file_name))
+        return QString();
+    const QString ext = skipExtension ? QString() : Service::makeExtensionForLessonPart(file_name);
+    return getAttackLocalSavepath(file_name, ext);
+}
+
+QString BookMain::getAttackLocalSavepath(const QString &fileName, const QString &extension)
+{
+    if (!platform::isPlainName(fileName))
+        return QString();
+    const QString lesson = Model::getInstance().getAttackBookNameWithLesson();
+    for (const QString &part : lesson.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!platform::isPlainName(part))
+            return QString();
+    }
+    return AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS + lesson
+           + fileName + extension;
+}
+
+QString BookMain::getAttackExtension()
+{
+    return QString();
+}
+
+QString BookMain::getAttackServerFile()
+{
+    const Model &m = Model::getInstance();
+    const QString ext = m_pressedExt == Model::EXTENSTION_FOR_LOCAL_VIDEO ? QStringLiteral(".mp4") : m_pressedExt;
+    return Model::FOLDER_PATH_SERVER_BOOKS + m.Spider_book_name + QString::number(m.Section) + QStringLiteral("/lesson")
+           + m.Spider_lesson_id + QLatin1Char('/') + m.Spider_file_name + ext;
+}
+
+void BookMain::changeOtherPages(const QString &, const QString &, const QString &) {}
+
+QString BookMain::getSongOrDictationOrFilmAnimartionPath(const QString &)
+{
+    return QStringLiteral("not used on the book page");
+}
+
+void BookMain::checkEmptyUnit() {}
+
+QQuickItem *BookMain::getObjFromLibrary(const QString &name)
+{
+    return stage::ModuleHost::createSymbol(name, nullptr);
+}
+
+// ---- back button and scroller ---------------------------------------------------------------
+
+void BookMain::hideBackButton(bool hide)
+{
+    if (hide) {
+        BackButtonClip::hide();
+        if (m_scroller)
+            m_scroller->lock(false);
+        return;
+    }
+    BackButtonClip::show();
+    if (m_scroller)
+        m_scroller->unLock();
+}
+
+void BookMain::unlockScroll()
+{
+    if (m_scroller)
+        m_scroller->unLock();
+}
+
+QQuickItem *BookMain::strip() const
+{
+    return child(ITEM_HOLDER);
+}
+
+// ---- lesson chooser -------------------------------------------------------------------------
+
+namespace {
+// Plays from the label to the frame before the next label (or the last frame) and stops there,
+// as a timeline with a stop at the end of each segment.
+void playSegment(QQuickItem *item, const QString &label)
+{
+    Clip *clip = asClip(item);
+    if (!clip || !clip->hasLabel(label))
+        return;
+    const int start = clip->frameOfLabel(label);
+    int end = clip->totalFrames();
+    const QVariantMap labels = clip->labels().toMap();
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it) {
+        const int f = it.value().toInt();
+        if (f > start && f - 1 < end)
+            end = f - 1;
+    }
+    clip->clearFrameScripts(end);
+    QPointer<Clip> guard(clip);
+    clip->addFrameScript(end, clip, [guard] {
+        if (guard)
+            guard->stop();
+    });
+    if (start == end)
+        clip->gotoAndStop(start);
+    else
+        clip->gotoAndPlay(start);
+}
+} // namespace
+
+void BookMain::ChangeSelectedClip(QQuickItem *_mc)
+{
+    if (!_mc || !_mc->parentItem())
+        return;
+    QQuickItem *group = _mc->parentItem();
+    stage::setMouseEnabled(_mc, false);
+    playSegment(_mc, QStringLiteral("over"));
+    auto *previous = qvariant_cast<QQuickItem *>(group->property(MF_SELECTED));
+    if (previous && previous != _mc) {
+        playSegment(previous, QStringLiteral("out"));
+        stage::setMouseEnabled(previous, true);
+    }
+    group->setProperty(MF_SELECTED, QVariant::fromValue(_mc));
+}
+
+void BookMain::layOutChooserButtons(int count)
+{
+    // The chooser is built for the book at hand: missing buttons come from the library and
+    // every button is placed on a centred grid of up to six a row.
+    QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
+    QQuickItem *grid = chooser ? stage::child(chooser, QStringLiteral("buttons_mc")) : nullptr;
+    if (!grid)
+        grid = chooser;
+    if (!grid)
+        return;
+    const int perRow = count <= 6 ? qMax(count, 1) : (count <= 12 ? (count + 1) / 2 : 6);
+    const int rows = (count + perRow - 1) / perRow;
+    const qreal cellW = 150, cellH = 140;
+    const qreal areaW = grid == chooser ? 1280 : grid->width();
+    const qreal areaH = grid == chooser ? 720 : grid->height();
+    const qreal rowsH = rows * cellH;
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("_mc%1").arg(i);
+        QQuickItem *b = stage::child(grid, name);
+        if (!b) {
+            b = stage::ModuleHost::createSymbol(QStringLiteral("lesson_button_mc"), grid);
+            if (!b)
+                return;
+            b->setParent(grid);
+            b->setObjectName(name);
+        }
+        const int row = (i - 1) / perRow;
+        const int inRow = row == rows - 1 ? count - row * perRow : perRow;
+        const int col = (i - 1) % perRow;
+        // Right to left, as the child reads.
+        const qreal rowW = inRow * cellW;
+        b->setX(areaW / 2 + rowW / 2 - (col + 1) * cellW + (cellW - b->width()) / 2);
+        b->setY(areaH / 2 - rowsH / 2 + row * cellH + (cellH - b->height()) / 2);
+    }
+}
+
+void BookMain::initSelectLesson()
+{
+    const int n = int(Service::getTotalLessonforAttackBook());
+    layOutChooserButtons(n);
+    QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
+    if (!chooser)
+        return;
+    QQuickItem *current = nullptr;
+    for (int i = 1; i <= n; ++i) {
+        QQuickItem *b = stage::findDescendant(chooser, QStringLiteral("_mc%1").arg(i));
+        if (!b)
+            continue;
+        stage::setMouseChildren(b, false);
+        b->setVisible(true);
+        gotoAndStop(stage::child(b, QStringLiteral("holder_mc")), i);
+        SharedDorviPavrelLib::initDownUpEffect(b);
+        Events::off(b, EventType::Click, this);
+        Events::on(b, EventType::Click, this, [this](Event &e) { sellectLessonClick(e); });
+        if (QString::number(i) == Model::getInstance().Spider_lesson_id)
+            current = b;
+    }
+    if (current)
+        ChangeSelectedClip(current);
+}
+
+void BookMain::selectLessonX(Event &)
+{
+    QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
+    if (!chooser)
+        return;
+    raiseToTop(chooser);
+    chooser->setVisible(true);
+    if (QQuickItem *dark = stage::child(chooser, QStringLiteral("dark_mc")))
+        dark->setScale(1);
+    hideBackButton(true);
+}
+
+void BookMain::closeSelectLesson(Event &)
+{
+    if (QQuickItem *chooser = child(QStringLiteral("select_lesson_mc")))
+        chooser->setVisible(false);
+    hideBackButton(false);
+}
+
+void BookMain::sellectLessonClick(Event &event)
+{
+    auto *button = qobject_cast<QQuickItem *>(event.currentTarget);
+    if (!button)
+        return;
+    const QString id = SharedFunction::AdvanceNumFinder(button->objectName());
+    if (id.isEmpty())
+        return;
+    Model &m = Model::getInstance();
+    m.Spider_lesson_id = id;
+    ChangeSelectedClip(button);
+    closeSelectLesson(event);
+    changeUnit(m.Spider_lesson_id, m.Spider_book_name, m.Spider_unit_name);
+    QQuickItem *side = child(QStringLiteral("lside_mc"));
+    QQuickItem *badge = side ? stage::child(side, QStringLiteral("selectedLesson_mc")) : nullptr;
+    gotoAndStop(badge, id.toInt());
+    raiseToTop(side);
+    if (badge) {
+        badge->setScale(0);
+        Tween::to(badge, {{QStringLiteral("scale"), 1.0}}, 1.0, stage::Ease::elasticOut);
+    }
+}
+
+// ---- the item strip -------------------------------------------------------------------------
+
+void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, const QString &unit_name)
+{
+    Model &m = Model::getInstance();
+    if (m.Spider_unit_name != QLatin1String("mylesson")) {
+        changeOtherPages(lesson_id, book_name, unit_name);
+        return;
+    }
+    int games = 0;
+    quint32 earned = 0;
+    Service::AttackforMap(lesson_id, book_name, unit_name);
+    const QList<LessonStructureModel> items = Service::lessonS;
+
+    if (QQuickItem *old = strip()) {
+        stage::removeChild(old);
+        old->deleteLater();
+    }
+    auto *holder = new QQuickItem();
+    holder->setObjectName(ITEM_HOLDER);
+    if (QQuickItem *logo = getObjFromLibrary(QStringLiteral("logo_mc"))) {
+        logo->setObjectName(QStringLiteral("logo_mc"));
+        logo->setParent(holder);
+        stage::addChild(holder, logo);
+    }
+    fitToContent(holder);
+
+    // Stars are read once per build; a database that cannot be read shows no stars.
+    const DbResult<QList<StarRow>> stars = MyDb::getStarForLesson();
+    if (!stars.ok())
+        qDebug().noquote() << "book: stars not read:" << stars.message;
+
+    double delay = 0.1;
+    Clip *lastOpened = nullptr;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString code = items[i].name;
+        Clip *cell = asClip(getObjFromLibrary(QStringLiteral("cell_mc")));
+        if (!cell) {
+            qDebug() << "book: the library has no cell_mc";
+            break;
+        }
+        cell->setParent(holder);   // the strip owns its cells
+        const qreal restY = i % 2 == 0 ? 60 : 112;
+        cell->setPosition(QPointF(contentWidth(holder) - 170, restY));
+
+        QQuickItem *icon = stage::child(cell, QStringLiteral("holder_mc"));
+        const QString label = iconLabelFor(code);
+        if (Clip *ic = asClip(icon))
+            ic->gotoAndStop(ic->hasLabel(label) ? label : QStringLiteral("empty"));
+        cell->setProperty("extension", Service::makeExtensionForLessonPart(code));
+        cell->setProperty("file_name", code);
+        cell->setProperty("inProgress", false);
+
+        QQuickItem *island = stage::child(cell, QStringLiteral("island_mc"));
+        gotoAndStop(island, int(SharedFunction::GenerateRandom(1, totalFrames(island))));
+        if (island)
+            gotoAndStop(stage::child(island, QStringLiteral("abr_mc")), int(SharedFunction::GenerateRandom(1, 4)));
+        if (icon)
+            stage::setMouseEnabled(icon, false);
+
+        QQuickItem *coin = icon ? stage::child(icon, QStringLiteral("Coin_mc")) : nullptr;
+        if (hasStars(code)) {
+            if (coin)
+                coin->setVisible(true);
+            ++games;
+        }
+        for (const StarRow &row : stars.value) {
+            if (row.file_name != code)
+                continue;
+            const quint32 s = qBound<quint32>(1, row.star, Model::TOTAL_GAME_STAR);
+            gotoAndStop(coin, QStringLiteral("star%1").arg(s));
+            earned += s;
+        }
+
+        QQuickItem *txt = stage::child(cell, QStringLiteral("_txt"));
+        if (!items[i].text.isEmpty() && txt) {
+            // Shaped and wrapped by our own fixer, in the caption font it measures with.
+            CaptionFont::applyTo(txt);
+            FarsiStyle fixer;
+            FarsiStyle::showIn(txt, fixer.convert(txt, items[i].text));
+        } else {
+            if (txt) {
+                stage::removeChild(txt);
+                txt->deleteLater();
+            }
+            if (QQuickItem *board = stage::child(cell, QStringLiteral("board_mc")))
+                board->setVisible(false);
+        }
+
+        stage::addChild(holder, cell);
+        fitToContent(holder);
+
+        if (m.Anim_Lesson_Item) {
+            cell->setOpacity(0);
+            cell->setY(restY + 20);
+            stage::TweenOptions o;
+            o.delay = delay;
+            Tween::to(cell, {{QStringLiteral("opacity"), 1.0}, {QStringLiteral("scale"), 1.0}, {QStringLiteral("y"), restY}},
+                      0.5, o);
+        }
+        if (code == m.Prev_item_Click_Main)
+            lastOpened = cell;
+        delay += 0.1;
+
+        const QString file = getFileonSDCard(code);
+        setCellStored(cell, !file.isEmpty() && QFileInfo(file).isFile());
+
+        QQuickItem *hit = stage::child(cell, QStringLiteral("hit_mc"));
+        gotoAndStop(hit, int(SharedFunction::GenerateRandom(1, totalFrames(hit))));
+        for (const QString &name : {QStringLiteral("hit_mc"), QStringLiteral("download_mc"), QStringLiteral("remove_mc")}) {
+            QQuickItem *control = stage::child(cell, name);
+            if (!control)
+                continue;
+            Events::on(control, EventType::Click, this, [this](Event &e) { itemClick(e); });
+            if (name != QLatin1String("hit_mc")) {
+                SharedDorviPavrelLib::initDownUpEffect(control);
+                stage::setMouseChildren(control, false);
+            }
+        }
+    }
+
+    if (lastOpened)
+        blink(lastOpened, 0.3, 10);
+    m.Prev_item_Click_Main.clear();
+
+    if (games > 0) {
+        if (QQuickItem *island = getObjFromLibrary(QStringLiteral("main_island"))) {
+            island->setObjectName(QStringLiteral("main_island"));
+            island->setParent(holder);
+            island->setPosition(QPointF(contentWidth(holder) - 200, 0));
+            const double ratio = double(earned) / double(games * Model::TOTAL_GAME_STAR) * 100.0;
+            const int percent = int(std::floor(ratio + 0.5));
+            QQuickItem *percentClip = stage::childPath(island, QStringLiteral("star_mc.percent_mc"));
+            gotoAndStop(percentClip, qMax(1, percent));
+            Clip *pc = asClip(percentClip);
+            const bool full = pc ? pc->currentFrame() >= 100 : percent >= 100;
+            stage::setMouseChildren(island, false);
+            if (QQuickItem *box = stage::child(island, QStringLiteral("box_mc"))) {
+                stage::setMouseEnabled(box, false);
+                if (full)
+                    gotoAndStop(box, 2);
+            }
+            if (full)
+                Events::on(island, EventType::Click, this, [this](Event &e) { islandClick(e); });
+            else
+                Events::on(island, EventType::Click, this, [this](Event &e) { islandClickPrompt(e); });
+            stage::addChild(holder, island);
+            fitToContent(holder);
+        }
+    }
+
+    holder->setParent(root());
+    stage::addChild(root(), holder);
+    ScaleManager::scaleSameAsSource(holder);
+    const qreal h = holder->height() * holder->scale();
+    holder->setPosition(QPointF(0, ScaleManager::getStageHeight(root()) - h + h / 3));
+    MakeChildIndexAndScrollManager(holder);
+    showHelpHand(holder);
+}
+
+void BookMain::MakeChildIndexAndScrollManager(QQuickItem *itemHolder)
+{
+    QQuickItem *foreground = child(QStringLiteral("foreground_mc"));
+    QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
+    // Strip where the foreground was, the foreground where the chooser was, the chooser on top.
+    swapChildren(itemHolder, foreground);
+    swapChildren(itemHolder, chooser);
+    swapChildren(foreground, chooser);
+    swapChildren(itemHolder, foreground);
+
+    Model &m = Model::getInstance();
+    const QRectF window(itemHolder->position(),
+                        QSizeF(ScaleManager::getStageWidth(root()), ScaleManager::getStageHeight(root())));
+    // Owned by the strip: a removed strip takes its scroller with it.
+    m_scroller = new ScrollMT(itemHolder, window, QRectF(), false, true);
+    m_scroller->setPose(m.Master_Scroll_LAST_X, 0);
+    m.Anim_Lesson_Item = true;
+    m.Master_Scroll_LAST_X = 0;
+}
+
+void BookMain::showHelpHand(QQuickItem *itemHolder)
+{
+    Model &m = Model::getInstance();
+    QQuickItem *hand = child(QStringLiteral("hand_mc"));
+    const qreal stageW = ScaleManager::getStageWidth(root());
+    if (!hand || m.IsShowHandHelp || itemHolder->width() * itemHolder->scale() <= stageW)
+        return;
+    ScaleManager::scaleSameAsSource(hand);
+    stage::setMouseEnabled(hand, false);
+    SharedFunction::alignToCenter(hand);
+    hand->setX(stageW);
+    hand->setVisible(true);
+    raiseToTop(hand);
+    m.IsShowHandHelp = true;
+}
+
+void BookMain::islandClickPrompt(Event &)
+{
+    ToastManager::show(ISLAND_NOT_YET);
+}
+
+void BookMain::islandClick(Event &)
+{
+    const Model &m = Model::getInstance();
+    const QString grade = QString::number(m.Section);
+    const QString key = SharedFunction::substitute(GlobalStorageTableList::FINISH_SHEMSH_CHECK,
+                                                   {grade, m.Spider_book_name, m.Spider_lesson_id});
+    if (GlobalStorage::load(key).toString() == QLatin1String("check")) {
+        XLoading::loadMovie(QStringLiteral("cup"));
+        return;
+    }
+    GlobalStorage::save(key, QStringLiteral("check"));
+    const QString totalKey = GlobalStorageTableList::TOTAL_SHEMSH + grade;
+    bool ok = false;
+    const qulonglong waiting = GlobalStorage::load(totalKey).toString().toULongLong(&ok);
+    GlobalStorage::save(totalKey, double((ok ? waiting : 0) + 3));
+    hideBackButton(true);
+    loadInterlude();
+}
+
+void BookMain::loadInterlude()
+{
+    stage::ModuleLoad *load = stage::ModuleHost::loadPage(QStringLiteral("shemsh"), this);
+    connect(load, &stage::ModuleLoad::loaded, this, [this, load](stage::Module *module) {
+        load->deleteLater();
+        module->setParent(this);   // unloaded with the page at the latest
+        stage::addChild(root(), module->root());
+        platform::LoaderRegistry::put(QStringLiteral("shemsh_swf"), module);
+    });
+    connect(load, &stage::ModuleLoad::failed, this, [this, load](const QString &) {
+        load->deleteLater();
+        // Without the interlude the child must not be left behind a hidden back button.
+        hideBackButton(false);
+    });
+}
+
+// ---- item actions ---------------------------------------------------------------------------
+
+void BookMain::setCellStored(Clip *cell, bool stored)
+{
+    if (QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc")))
+        remove->setVisible(stored);
+    cell->gotoAndStop(stored ? 100 : 1);
+}
+
+void BookMain::itemClick(Event &event)
+{
+    auto *control = qobject_cast<QQuickItem *>(event.currentTarget);
+    Clip *cell = control ? asClip(control->parentItem()) : nullptr;
+    if (!cell)
+        return;
+    Model &m = Model::getInstance();
+    m.Spider_file_name = cell->property("file_name").toString();
+    const QString ext = m.Spider_unit_name == QLatin1String("mylesson") ? cell->property("extension").toString()
+                                                                        : getAttackExtension();
+    const QString name = control->objectName();
+    if (name == QLatin1String("hit_mc"))
+        openItem(cell, ext);
+    else if (name == QLatin1String("download_mc"))
+        askDownload(cell, control, ext);
+    else if (name == QLatin1String("remove_mc"))
+        askDelete(control);
+    else if (name == QLatin1String("buy_mc"))
+        buyFilm(cell);
+}
+
+void BookMain::openItem(Clip *cell, const QString &ext)
+{
+    Model &m = Model::getInstance();
+    const QString unit = m.Spider_unit_name;
+    const QString code = cell->property("file_name").toString();
+    QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc"));
+    QQuickItem *download = stage::child(cell, QStringLiteral("download_mc"));
+    QQuickItem *buy = stage::child(cell, QStringLiteral("buy_mc"));
+
+    if (cell->property("inProgress").toBool()) {
+        ToastManager::show(FILE_IS_DOWNLOADING);
+        return;
+    }
+    if ((unit == QLatin1String("cartoon") || unit == QLatin1String("magic")) && buy && buy->isVisible()) {
+        ToastManager::show(BUY_FIRST);
+        return;
+    }
+    bool stored = remove && remove->isVisible();
+    // The cell may be out of date (a file removed outside the app): the file itself decides.
+    if (stored && unit == QLatin1String("mylesson")) {
+        const QString file = getFileonSDCard(code);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            setCellStored(cell, false);
+            if (download)
+                download->setVisible(true);
+            stored = false;
+        }
+    }
+    if (!stored) {
+        if (download && download->isVisible()) {
+            ToastManager::show(Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
+            Tween::killTweensOf(download, true);
+            blink(download, 0, 10);
+        }
+        return;
+    }
+    const QString storage = AirModel::storagePath + QLatin1Char('/');
+    if (unit == QLatin1String("pdf")) {
+        openPDF(storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_PDF + QString::number(m.Section) + QLatin1Char('/')
+                + code + QStringLiteral(".pdf"));
+        return;
+    }
+
+    SaveScrollY();
+    SharedDorviPavrelLib::bgsoundPlayPause(true);
+    m.Prev_item_Click_Main = code;
+    const QString grade = QString::number(m.Section);
+    if (unit == QLatin1String("cartoon") || unit == QLatin1String("magic")) {
+        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_FILM_ANIMATION + grade + QLatin1Char('/') + code
+                             + Model::EXTENSTION_FOR_LOCAL_VIDEO;
+        XLoading::loadMovie(QStringLiteral("video"));
+    } else if (unit == QLatin1String("protect_your_self")) {
+        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_PROTECT_YOUR_SELF + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
+        XLoading::loadMovie(QStringLiteral("video"));
+    } else if (unit == QLatin1String("secret_mus")) {
+        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_SECRET_MUS + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
+        XLoading::loadMovie(QStringLiteral("video"));
+    } else if (unit == QLatin1String("tilmaro")) {
+        m.Final_Video_Path = storage
+                             + (m.tilmaroIndex == 1 ? Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_TILMARO1
+                                                    : Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_TILMARO2)
+                             + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
+        XLoading::loadMovie(QStringLiteral("video"));
+    } else if (unit == QLatin1String("dictationin") || unit == QLatin1String("dictationout") || unit == QLatin1String("song")) {
+        m.Final_Mp3_Path = getSongOrDictationOrFilmAnimartionPath(code + ext);
+        stage::ModuleLoad *load = stage::ModuleHost::loadPage(QStringLiteral("mp3player"), this);
+        connect(load, &stage::ModuleLoad::loaded, this, [this, load](stage::Module *module) {
+            load->deleteLater();
+            module->setParent(this);
+            stage::addChild(root(), module->root());
+            platform::LoaderRegistry::put(QStringLiteral("mp3player_swf"), module);
+        });
+        connect(load, &stage::ModuleLoad::failed, this, [this, load](const QString &) {
+            load->deleteLater();
+            hideBackButton(false);
+            SharedDorviPavrelLib::bgsoundPlayPause(false);
+        });
+        hideBackButton(true);
+    } else {
+        m.Spider_enter_book_part = true;
+        if (ext == Model::MODULE_EXTENSION) {
+            if (SharedFunctionDevice::isDESKTOP())
+                stage::Ticker::instance().setFrameRate(30);
+            ProjectAdverts::checkAndLoadAds();
+            XLoading::loadMovie(QUrl::fromLocalFile(getFileonSDCard(code, true)).toString());
+        } else {
+            m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS + m.getAttackBookNameWithLesson() + code + ext;
+            XLoading::loadMovie(QStringLiteral("video"));
+        }
+    }
+}
+
+void BookMain::askDownload(Clip *cell, QQuickItem *control, const QString &ext)
+{
+    m_pressedControl = control;
+    m_pressedExt = ext;
+    QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc"));
+    DialogBox *dialog = DialogBox::instance;
+    if (!remove || !remove->isVisible() || !dialog) {
+        downloadFile();
+        return;
+    }
+    dialog->show(QStringLiteral("file_exist"));
+    hideBackButton(true);
+    removeDialogListener();
+    m_dialogYes = Events::on(dialog->item(), DialogBox::DIALOG_YES, this, [this](Event &) { downloadFile(); });
+    m_dialogNo = Events::on(dialog->item(), DialogBox::DIALOG_NO, this, [this](Event &) { hideBackButton(false); });
+    raiseToTop(dialog->item());
+}
+
+void BookMain::downloadFile()
+{
+    QQuickItem *control = m_pressedControl;
+    Clip *cell = control ? asClip(control->parentItem()) : nullptr;
+    if (!cell)
+        return;
+    const QString code = cell->property("file_name").toString();
+    const QString savePath = getAttackLocalSavepath(code, m_pressedExt);
+    const QUrl url(getAttackServerFile());
+    hideBackButton(false);
+    if (savePath.isEmpty() || !platform::isPlainName(code)) {
+        qDebug().noquote() << "book: item code is not a plain name:" << code;
+        ToastManager::show(Model::SHOW_MESSAGE_DOWNLOAD_ERROR);
+        return;
+    }
+    if (book::BookDownloads::instance().isRunning(savePath)) {
+        ToastManager::show(FILE_IS_DOWNLOADING);
+        return;
+    }
+    stage::setMouseEnabled(control, false);
+    cell->setProperty("inProgress", true);
+    gotoAndStop(control, QStringLiteral("inProgress"));
+
+    // The cell may go with its page before the download ends: it is only updated while it lives.
+    QPointer<Clip> cellRef(cell);
+    QPointer<QQuickItem> buttonRef(control);
+    auto progress = [cellRef](qint64 received, qint64 total) {
+        if (!cellRef || total <= 0)
+            return;
+        const int p = int(std::ceil(double(received) / double(total) * 100.0));
+        if (p != 0)
+            cellRef->gotoAndStop(qBound(1, p, 100));
+    };
+    auto done = [cellRef, buttonRef](bool ok, const QString &error) {
+        if (buttonRef) {
+            stage::setMouseEnabled(buttonRef, true);
+            gotoAndStop(buttonRef, 1);
+        }
+        if (cellRef)
+            cellRef->setProperty("inProgress", false);
+        if (!ok) {
+            qDebug().noquote() << "book: download failed:" << error;
+            if (cellRef) {
+                QQuickItem *remove = stage::child(cellRef, QStringLiteral("remove_mc"));
+                // A stored file survives a failed new download and still opens.
+                cellRef->gotoAndStop(remove && remove->isVisible() ? 100 : 1);
+            }
+            ToastManager::show(Model::SHOW_MESSAGE_DOWNLOAD_ERROR);
+            return;
+        }
+        if (!cellRef)
+            return;
+        QQuickItem *remove = stage::child(cellRef, QStringLiteral("remove_mc"));
+        if (remove && !remove->isVisible()) {
+            remove->setScale(0);
+            Tween::to(remove, {{QStringLiteral("scale"), 1.0}}, 1.0, stage::Ease::elasticOut);
+        }
+        if (remove)
+            remove->setVisible(true);
+        cellRef->gotoAndStop(100);
+    };
+    book::BookDownloads::instance().start(url, savePath, progress, done);
+}
+
+void BookMain::askDelete(QQuickItem *control)
+{
+    m_pressedControl = control;
+    DialogBox *dialog = DialogBox::instance;
+    if (!dialog)
+        return;
+    dialog->show(QStringLiteral("confirm_delete"));
+    hideBackButton(true);
+    removeDialogListener();
+    m_dialogYes = Events::on(dialog->item(), DialogBox::DIALOG_YES, this, [this](Event &) { deleteFile(); });
+    m_dialogNo = Events::on(dialog->item(), DialogBox::DIALOG_NO, this, [this](Event &) { hideBackButton(false); });
+    raiseToTop(dialog->item());
+}
+
+void BookMain::deleteFile()
+{
+    QQuickItem *control = m_pressedControl;
+    Clip *cell = control ? asClip(control->parentItem()) : nullptr;
+    if (cell) {
+        const QString file = getFileonSDCard(cell->property("file_name").toString());
+        if (!file.isEmpty())
+            QFile::remove(file);
+        cell->gotoAndStop(1);
+        control->setVisible(false);
+        if (QQuickItem *download = stage::child(cell, QStringLiteral("download_mc")))
+            download->setVisible(true);
+    }
+    hideBackButton(false);
+}
+
+void BookMain::removeDialogListener()
+{
+    Events::off(m_dialogYes);
+    Events::off(m_dialogNo);
+    m_dialogYes = m_dialogNo = 0;
+}
+
+void BookMain::buyFilm(Clip *cell)
+{
+    // The price is the number the page put on the cell, never the text its tag shows.
+    bool ok = false;
+    const uint price = cell->property("price").toUInt(&ok);
+    if (!ok) {
+        qDebug().noquote() << "book: film without a price:" << cell->property("file_name").toString();
+        return;
+    }
+    const DbResult<quint32> total = MyDb::calculateAllStar();
+    if (!total.ok() || total.value < price) {
+        ToastManager::show(NOT_ENOUGH_STARS);
+        return;
+    }
+    const DbStatus saved = MyDb::saveToFilmAnimation(cell->property("file_name").toString(), QString::number(price));
+    if (!saved.ok()) {
+        qDebug().noquote() << "book: purchase not saved:" << saved.message;
+        return;
+    }
+    if (QQuickItem *buy = stage::child(cell, QStringLiteral("buy_mc")))
+        buy->setVisible(false);
+    if (QQuickItem *download = stage::child(cell, QStringLiteral("download_mc")))
+        download->setVisible(true);
+}
+
+void BookMain::SaveScrollY()
+{
+    if (QQuickItem *s = strip())
+        Model::getInstance().Master_Scroll_LAST_X = s->x();
+}
+
+void BookMain::openPDF(const QString &pdfPath)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return;
+    if (platform::Services::fileOpener().open(pdfPath))
+        return;
+    qDebug().noquote() << "book: no application opens" << pdfPath;
+}
+
+void BookMain::downloadAllDialogClick(Event &)
+{
+    DownloadListDialogClip *dialog = DownloadListDialogClip::instance;
+    if (!dialog)
+        return;
+    // The list first: a lesson without files, or with an invalid list, gets a toast, no dialog.
+    const LessonFileList list = Service::getAllLessonFileList();
+    if (!list.ok() || list.files.isEmpty()) {
+        if (!list.ok())
+            qDebug().noquote() << "book: no download list:" << list.error;
+        ToastManager::show(NOTHING_TO_DOWNLOAD);
+        return;
+    }
+    raiseToTop(dialog->item());
+    dialog->show();
+    Events::off(m_downloadDialogClose);
+    m_downloadDialogClose = Events::on(dialog->item(), DownloadListDialogClip::DIALOG_CLOSED, this,
+                                       [this](Event &e) { dialogClosed(e); });
+    dialog->initDownload(list.files);
+    hideBackButton(true);
+}
+
+void BookMain::dialogClosed(Event &)
+{
+    Events::off(m_downloadDialogClose);
+    m_downloadDialogClose = 0;
+    const Model &m = Model::getInstance();
+    changeUnit(m.Spider_lesson_id, m.Spider_book_name, m.Spider_unit_name);
+    hideBackButton(false);
+    raiseToTop(child(QStringLiteral("lside_mc")));
+}

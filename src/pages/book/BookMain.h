@@ -1,0 +1,101 @@
+#pragma once
+// The page "book": one textbook of the current grade with its side panel, the lesson chooser and
+// a sideways strip of the chosen lesson's items. The content pages derive from it and change its
+// behaviour only through the protected hooks.
+
+#include "stage/ModuleHost.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+#include "utility/scrollmanager/ScrollMT.h"
+
+namespace stage {
+class Clip;
+class Event;
+}
+
+class BookMain : public stage::PageController
+{
+    Q_OBJECT
+public:
+    static inline const QString ITEM_HOLDER = QStringLiteral("itemHolder_mc");
+    static inline const QString FILE_IS_DOWNLOADING = QStringLiteral("فایل در حال دانلود است. لطفا منتظر باشید");
+    static inline const QString BUY_FIRST = QStringLiteral("اول خرید کن");
+    static inline const QString NOT_ENOUGH_STARS = QStringLiteral("ستاره هات کافی نیست . برو و ستاره های بیشتری جمع کن");
+    static inline const QString ISLAND_NOT_YET = QStringLiteral("هنوز تعداد ستاره های گرفته شده در این درس کافی نیست");
+    static inline const QString NOTHING_TO_DOWNLOAD = QStringLiteral("در این درس فایلی برای دریافت نیست.");
+
+    // The page constructed last.
+    static QPointer<BookMain> instance;
+
+    explicit BookMain(QQuickItem *root);
+    ~BookMain() override;
+
+    // Moves the selection look of _mc's group to _mc.
+    static void ChangeSelectedClip(QQuickItem *_mc);
+    // Unlocks the strip's scroller; nothing else (the audio overlay calls it when it closes).
+    void unlockScroll();
+
+    void onAddedToStage() override;
+
+    QQuickItem *strip() const;
+    ScrollMT *scroller() const { return m_scroller; }
+    bool isStarted() const { return m_started; }
+
+protected:
+    // ---- hooks, in the order the content pages know them ----
+    virtual void initButton();
+    virtual void MakeSelectedLesson();
+    virtual void masterbuttonClicked(stage::Event *event);
+    // The item's stored file; empty when the code cannot be part of a path.
+    virtual QString getFileonSDCard(const QString &file_name, bool skipExtension = false);
+    virtual QString getAttackLocalSavepath(const QString &fileName, const QString &extension);
+    virtual QString getAttackExtension();
+    void changeUnit(const QString &lesson_id, const QString &book_name, const QString &unit_name);
+    void hideBackButton(bool hide);
+    virtual QString getAttackServerFile();
+    virtual void changeOtherPages(const QString &lesson_id, const QString &book_name, const QString &unit_name);
+    virtual QString getSongOrDictationOrFilmAnimartionPath(const QString &filename);
+    virtual void checkEmptyUnit();
+    void initItemPosition();
+
+    // Shared with the content pages' grids.
+    QQuickItem *getObjFromLibrary(const QString &name);
+    void MakeChildIndexAndScrollManager(QQuickItem *itemHolder);
+    // The click handler of every cell control.
+    void itemClick(stage::Event &event);
+
+private:
+    void initStage();
+    void initSelectLesson();
+    void sellectLessonClick(stage::Event &event);
+    void selectLessonX(stage::Event &event);
+    void closeSelectLesson(stage::Event &event);
+    void layOutChooserButtons(int count);
+
+    void showHelpHand(QQuickItem *itemHolder);
+    void islandClick(stage::Event &event);
+    void islandClickPrompt(stage::Event &event);
+    void loadInterlude();
+
+    void openItem(stage::Clip *cell, const QString &ext);
+    void askDownload(stage::Clip *cell, QQuickItem *control, const QString &ext);
+    void downloadFile();
+    void askDelete(QQuickItem *control);
+    void deleteFile();
+    void buyFilm(stage::Clip *cell);
+    void removeDialogListener();
+    void SaveScrollY();
+    void openPDF(const QString &pdfPath);
+    void downloadAllDialogClick(stage::Event &event);
+    void dialogClosed(stage::Event &event);
+    void setCellStored(stage::Clip *cell, bool stored);
+
+    QPointer<ScrollMT> m_scroller;
+    QPointer<QQuickItem> m_pressedControl;
+    QString m_pressedExt;
+    bool m_started = false;
+    quint64 m_dialogYes = 0, m_dialogNo = 0, m_downloadDialogClose = 0;
+};

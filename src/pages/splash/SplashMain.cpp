@@ -1,0 +1,35 @@
+#include "pages/splash/SplashMain.h"
+
+#include "DorviPavrelDevice.h"
+#include "model/Model.h"
+#include "stage/Tween.h"
+#include "util/project/XLoading.h"
+#include "utility/usefulfunction/ScaleManager.h"
+
+DORVI_REGISTER_PAGE("splash", SplashMain);
+
+SplashMain::SplashMain(QQuickItem *root) : stage::PageController(root) {}
+
+void SplashMain::onAddedToStage()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
+    if (QQuickItem *content = child(QStringLiteral("content_mc"))) {
+        ScaleManager::scaleSameAsSource(content);
+        ScaleManager::setCenter(content);
+        // The artwork lies above the clip's origin, which sits on the bottom edge.
+        content->setY(ScaleManager::getStageHeight(content));
+    }
+    QPointer<QQuickItem> page = root();
+    stage::Tween::delayedCall(Model::DELAY_FOR_SPLASH_SCREEN, page, [page] {
+        stage::Tween::to(page, {{QStringLiteral("opacity"), 0.0}}, 1.0, stage::Ease::linear, [] {
+            if (QQuickItem *holder = DorviPavrelDevice::GetMainLoader()) {
+                holder->setOpacity(0);
+                stage::Tween::to(holder, {{QStringLiteral("opacity"), 1.0}}, 1.0);
+            }
+            XLoading::loadMovie(QStringLiteral("main"));
+        });
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The star overlay placed once in the shell as CoinStructure_mc: frame 1 empty, frame 2 with the
+// background bg_mc and the star panel coin_mc holding the star clips C1, C2, C3.
+
+#include "stage/Clip.h"
+
+#include <QPointer>
+
+class Coins : public stage::Clip
+{
+    Q_OBJECT
+public:
+    explicit Coins(QQuickItem *parent = nullptr);
+
+    static QPointer<Coins> instance;
+
+    // Win sound, frame 2, a 2 s fade-in, then the first coinCount stars light one by one and the
+    // back button takes presses again.
+    static void Show(quint32 coinCount);
+    // Nothing when the overlay is not visible; otherwise hides it, cancels every pending fade and
+    // star, unlights the stars, resets the wrong answers and gives the game's sound back.
+    static void hide();
+    // obj in the middle of mother_mc (both in mother_mc's coordinates).
+    static void alignToCenter(QQuickItem *obj, QQuickItem *mother_mc);
+
+    // How many star clips are lit (on a frame past 1).
+    static int litStars();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void startStars(quint32 coinCount);
+    stage::Clip *star(int i) const;
+};

@@ -1,0 +1,140 @@
+#include "util/project/ProjectAdverts.h"
+
+#include "model/Model.h"
+#include "stage/Events.h"
+#include "stage/Tween.h"
+#include "util/project/ServerContract.h"
+#include "utility/admobutils/AdMobManager.h"
+#include "utility/admobutils/AdNetwork.h"
+#include "utility/admobutils/AdmobManagerEvent.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/network/PostAndGetData.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+bool ProjectAdverts::advertIsReady = false;
+bool ProjectAdverts::playOnceAtime = false;
+
+namespace {
+
+// The shell clip given to initAdmob, and the owner of the delayed loads: a child of that clip, so
+// the loads die with it and can be dropped without touching the clip's other delayed calls.
+QPointer<QQuickItem> g_instance;
+QPointer<QObject> g_loadOwner;
+
+// Owns the listeners on the wrapper and the location request, so a second start in one process
+// (tests) replaces them instead of doubling them.
+QPointer<QObject> g_listenerOwner;
+
+QObject *listenerOwner()
+{
+    if (!g_listenerOwner) {
+        g_listenerOwner = new QObject(QCoreApplication::instance());
+        g_listenerOwner->setObjectName(QStringLiteral("ProjectAdverts listeners"));
+    }
+    return g_listenerOwner;
+}
+
+} // namespace
+
+void ProjectAdverts::initAdmob(QQuickItem *instance)
+{
+    if (SharedFunctionDevice::isDESKTOP() || SharedFunctionDevice::isWEB()) {
+        AdMobManager::forceDisable = true;
+        return;
+    }
+    Model::getInstance().adverts_total_show_counter = 1;
+    g_instance = instance;
+    delete g_loadOwner.data();
+    if (instance) {
+        g_loadOwner = new QObject(instance);
+        g_loadOwner->setObjectName(QStringLiteral("advert loads"));
+    }
+    AdMobManager::setChildrenTagToLoadAdver = true;
+    if (SharedFunctionDevice::isANDROID())
+        AdMobManager::admobAppId = Constants::ADMOB_APP_ID_ANDROID;
+    loadAds();
+
+    QObject *owner = listenerOwner();
+    AdMobManager *wrapper = &AdMobManager::instance();
+    stage::Events::off(wrapper, AdmobManagerEvent::INTERSTITIAL_LOAD_SUCCESS, owner);
+    stage::Events::off(wrapper, AdmobManagerEvent::INTERSTITIAL_LOAD_ERROR, owner);
+    stage::Events::on(wrapper, AdmobManagerEvent::INTERSTITIAL_LOAD_SUCCESS, owner,
+                      [](stage::Event &) { advertIsReady = true; });
+    stage::Events::on(wrapper, AdmobManagerEvent::INTERSTITIAL_LOAD_ERROR, owner,
+                      [](stage::Event &) { checkLocation(); });
+}
+
+void ProjectAdverts::loadAds()
+{
+    if (AdMobManager::forceDisable)
+        return;
+    Model &model = Model::getInstance();
+    if (model.interstitials_counter > model.adverts_total_show_counter) {
+        AdMobManager::forceDisable = true;
+        return;
+    }
+    if (!g_loadOwner) {
+        qDebug() << "advert load not scheduled: the advert policy has no shell clip";
+        return;
+    }
+    // The wrapper tests forceDisable again when the load runs, so a switch-off meanwhile holds.
+    stage::Tween::delayedCall(LOAD_DELAY_SECONDS, g_loadOwner, [] {
+        if (SharedFunctionDevice::isANDROID())
+            AdMobManager::instance().loadInterstitials(Constants::BANNER_I_ID_ANDROID);
+    });
+}
+
+void ProjectAdverts::checkAndLoadAds()
+{
+    if (advertIsReady)
+        return;
+    loadAds();
+}
+
+void ProjectAdverts::checkLocation()
+{
+    if (AdMobManager::forceDisable)
+        return;
+    const ServerRequest req = ServerContract::locationRequest();
+    PostAndGetData::PleasePostData(
+        req.url, QVariantMap(),
+        [](stage::Event &) {
+            const QString reply = PostAndGetData::replyText(LOCATION_LOADER);
+            // Text that is no number reads as 0, and 0 leaves adverts on.
+            if (ServerContract::decodeLocation(reply.toUtf8()) != 0.0)
+                AdMobManager::forceDisable = true;
+        },
+        [](stage::Event &) {}, LOCATION_LOADER, false, QStringLiteral("text"), listenerOwner());
+}
+
+void ProjectAdverts::showAdsPlease()
+{
+    if (AdMobManager::forceDisable || SharedFunctionDevice::isDESKTOP())
+        return;
+    if (!advertIsReady)
+        return;
+    advertIsReady = false;
+    Model &model = Model::getInstance();
+    ++model.interstitials_counter;
+    if (model.interstitials_counter > model.adverts_total_show_counter) {
+        AdMobManager::forceDisable = true;
+        return;
+    }
+    // The wrapper shows only a loaded interstitial; one it cannot show still counts as taken.
+    AdMobManager::instance().showInterstitials();
+    playOnceAtime = true;
+}
+
+void ProjectAdverts::resetForTest()
+{
+    delete g_loadOwner.data();
+    g_loadOwner = nullptr;
+    g_instance = nullptr;
+    delete g_listenerOwner.data();
+    g_listenerOwner = nullptr;
+    advertIsReady = false;
+    playOnceAtime = false;
+    PostAndGetData::release(LOCATION_LOADER);
+}

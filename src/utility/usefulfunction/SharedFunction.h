@@ -1,0 +1,51 @@
+#pragma once
+// Text and number helpers many pages share, and centring on the stage. No state.
+
+#include <QPointF>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class SharedFunction
+{
+public:
+    // Every "{i}" becomes the text of the i-th value, for i = 0, 1, ... in that order (so a value
+    // holding "{1}" put in for "{0}" is replaced in turn). A single list argument supplies the
+    // values. Placeholders without a value stay. A null str gives "".
+    static QString substitute(const QString &str, const QVariantList &values);
+    template<class... Values>
+    static QString substitute(const QString &str, const Values &...values)
+    {
+        return substitute(str, QVariantList{QVariant(values)...});
+    }
+    static QString substitute(const QString &str) { return substitute(str, QVariantList{}); }
+
+    // The first run of ASCII digits ("lesson_12_mc" -> "12"); a null QString when there is none.
+    static QString AdvanceNumFinder(const QString &Str);
+    // A whole number from Min to Max, both included (swapped when Max < Min).
+    static qint64 GenerateRandom(qint64 Min, qint64 Max);
+    // TotalCell distinct numbers from Min to Max at indices 1..TotalCell; index 0 is an invalid
+    // QVariant. Asked for more numbers than the range holds (or Min > Max): an empty list.
+    static QVariantList GenerateArray(uint Min, uint Max, uint TotalCell);
+    // As GenerateArray, never drawing ENum.
+    static QVariantList GenerateArrayWithExclusiveNumber(uint Min, uint Max, uint TotalCell, uint ENum);
+    static QString Trim(const QString &str);
+
+    // x, y so that obj's (scaled) size is centred on the stage it is on; nothing when off stage.
+    static void alignToCenter(QQuickItem *obj);
+    static QPointF FindCenterPos(QQuickItem *obj);
+
+    // Frame number of a label of target (a Clip); 0 when missing.
+    static uint getFrameOf(const QString &frameLable, QQuickItem *target);
+    // Target's position in Scope's coordinates.
+    static QPointF Global2Local(QQuickItem *Target, QQuickItem *Scope);
+    // The first match of OldText (a regular expression) replaced by NewText; Word unchanged when
+    // the expression is invalid.
+    static QString ReplaceText(const QString &Word, const QString &OldText, const QString &NewText);
+    static bool IsEven(uint Num);
+    // "3725" -> "02 : 05": minutes and seconds within the hour.
+    static QString SecondToMin(const QString &Sec);
+    // Single selection among siblings, remembered in the parent's property "MF_Selected".
+    static void ChangeSelectedClip(QQuickItem *_mc, bool GoNull = false, bool MobileDevice = false);
+};

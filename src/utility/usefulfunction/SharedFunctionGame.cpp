@@ -1,0 +1,202 @@
+#include "utility/usefulfunction/SharedFunctionGame.h"
+
+#include "platform/Audio.h"
+#include "platform/FileUtil.h"
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+const char *const kMotionName = "dorviFloatingMotion";
+
+// The floating motion's state, kept on the moving object as a child QObject.
+class FloatMotion : public QObject
+{
+public:
+    FloatMotion(QQuickItem *target, double speed, double amplitude)
+        : QObject(target)
+        , m_target(target)
+        , m_baseY(target->y())
+        , m_amplitude(amplitude)
+        , m_speed(speed)
+    {
+        setObjectName(QString::fromLatin1(kMotionName));
+        stage::Ticker::instance().onFrame(this, [this] { step(); });
+        stage::Events::on(target, stage::EventType::RemovedFromStage, this,
+                          [this](stage::Event &) { deleteLater(); });
+    }
+
+private:
+    void step()
+    {
+        if (!m_target)
+            return;
+        m_target->setY(m_baseY + m_amplitude * std::sin(m_phase));
+        m_phase += m_speed;
+    }
+    QPointer<QQuickItem> m_target;
+    double m_phase = 0;
+    double m_baseY;
+    double m_amplitude;
+    double m_speed;
+};
+
+FloatMotion *motionOf(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    const QList<FloatMotion *> all = item->findChildren<FloatMotion *>(QString::fromLatin1(kMotionName),
+                                                                        Qt::FindDirectChildrenOnly);
+    for (FloatMotion *m : all) {
+        // A motion already asked to go (deleteLater) still counts as gone.
+        if (m->objectName() == QLatin1String(kMotionName))
+            return m;
+    }
+    return nullptr;
+}
+
+void endMotion(FloatMotion *m)
+{
+    if (!m)
+        return;
+    m->setObjectName(QString());
+    stage::Ticker::instance().removeAllOwnedBy(m);
+    stage::Events::offAllOwnedBy(m);
+    m->deleteLater();
+}
+
+// The sound manager: one player per registered name.
+QHash<QString, QPointer<platform::SoundPlayer>> &sounds()
+{
+    static QHash<QString, QPointer<platform::SoundPlayer>> s;
+    return s;
+}
+
+QHash<QString, QUrl> &libraryUrls()
+{
+    static QHash<QString, QUrl> u;
+    return u;
+}
+
+QUrl libraryUrl(const QString &name)
+{
+    if (libraryUrls().contains(name))
+        return libraryUrls().value(name);
+    if (!platform::isPlainName(name))
+        return {};
+    return QUrl::fromLocalFile(platform::appFolder() + QStringLiteral("/assets/sounds/library/") + name
+                               + QStringLiteral(".mp3"));
+}
+
+} // namespace
+
+void SharedFunctionGame::floatingAnimation(QQuickItem *_mc, double speed, double movmentSize)
+{
+    if (!_mc)
+        return;
+    endMotion(motionOf(_mc));
+    new FloatMotion(_mc, speed, movmentSize);
+}
+
+void SharedFunctionGame::RemovefloatingAnimation(QQuickItem *_mc)
+{
+    endMotion(motionOf(_mc));
+}
+
+bool SharedFunctionGame::isFloating(QQuickItem *_mc)
+{
+    return motionOf(_mc) != nullptr;
+}
+
+void SharedFunctionGame::stopAllClips(QQuickItem *content)
+{
+    if (!content)
+        return;
+    if (auto *clip = qobject_cast<stage::Clip *>(content))
+        clip->stop();
+    const QList<QQuickItem *> kids = content->childItems();
+    for (QQuickItem *kid : kids) {
+        if (!kid->childItems().isEmpty())
+            stopAllClips(kid);
+        else if (auto *clip = qobject_cast<stage::Clip *>(kid))
+            clip->stop();
+    }
+}
+
+void SharedFunctionGame::stopAllSound(bool withFade)
+{
+    auto &all = sounds();
+    if (!withFade) {
+        for (const QPointer<platform::SoundPlayer> &p : std::as_const(all)) {
+            if (p) {
+                p->stop();
+                p->deleteLater();
+            }
+        }
+        all.clear();
+        return;
+    }
+    for (const QPointer<platform::SoundPlayer> &p : std::as_const(all)) {
+        if (p)
+            stage::Tween::to(p, {{QStringLiteral("volume"), 0.0}}, 1.0, stage::Ease::linear);
+    }
+}
+
+void SharedFunctionGame::playSoundFromlibrary(const QString &_name, bool isGameStructure, bool isLoop, double volume)
+{
+    auto &all = sounds();
+    QPointer<platform::SoundPlayer> player = all.value(_name);
+    if (!player) {
+        const QUrl url = libraryUrl(_name);
+        if (url.isEmpty())
+            return;
+        player = new platform::SoundPlayer(platform::group(QStringLiteral("holder")), QCoreApplication::instance());
+        player->load(url);
+        all.insert(_name, player);
+        if (isGameStructure && _name == QLatin1String("s0")) {
+            QObject::connect(player, &platform::SoundPlayer::finished, player, [] {
+                SharedFunctionGame::playSoundFromlibrary(QStringLiteral("s1"));
+            });
+        }
+    }
+    stage::Tween::killTweensOf(player);
+    player->setVolume(volume);
+    player->play(0, isLoop ? 0 : 1);
+}
+
+void SharedFunctionGame::stopSound(const QString &name)
+{
+    QPointer<platform::SoundPlayer> p = sounds().take(name);
+    if (p) {
+        p->stop();
+        p->deleteLater();
+    }
+}
+
+void SharedFunctionGame::setLibrarySoundUrl(const QString &_name, const QUrl &url)
+{
+    libraryUrls().insert(_name, url);
+}
+
+bool SharedFunctionGame::hasSound(const QString &name)
+{
+    return sounds().value(name) != nullptr;
+}
+
+QStringList SharedFunctionGame::soundNames()
+{
+    QStringList out;
+    for (auto it = sounds().cbegin(); it != sounds().cend(); ++it) {
+        if (it.value())
+            out.append(it.key());
+    }
+    return out;
+}

@@ -1,0 +1,447 @@
+// The book page on its real layout in an offscreen window: the strip, stars and island, the
+// lesson chooser, the dialogs, and the item actions against the real content server.
+
+#include "book/BookFixture.h"
+#include "pages/book/BookDownloads.h"
+#include "pages/book/DialogBox.h"
+#include "pages/book/DownloadListDialogClip.h"
+#include "pages/mother/BackButtonClip.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+#include "util/project/GlobalStorageTableList.h"
+
+using namespace bookfix;
+
+namespace {
+QByteArray structure()
+{
+    QStringList twelve, thirty;
+    for (int i = 1; i <= 12; ++i)
+        twelve << (i % 2 ? QStringLiteral("em02-%1").arg(i, 2, 10, QLatin1Char('0')) : QStringLiteral("gpz1-%1=بازی %1").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 1; i <= 30; ++i)
+        thirty << QStringLiteral("gcnt-%1=بازی").arg(i, 2, 10, QLatin1Char('0'));
+    QString xml = QStringLiteral("\uFEFF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OmbrinCompany>\n<mathematics>\n");
+    const QStringList lessons = {
+        QStringLiteral("em01-01=آموزش شمارش,gpz1-01=شمارش سیب‌ها,gpz1-02,imch-01=سرگرمی,gzzz-01=ناشناس"),
+        twelve.join(QLatin1Char(',')),
+        QStringLiteral("em03-01=فیلم,em03-02"),
+        QString(),
+        QStringLiteral("gpz1-05=اول,gpz1-05=دوم"),
+        thirty.join(QLatin1Char(',')),
+        QStringLiteral("g../x-01=بد,gpz1-07"),
+    };
+    for (int i = 0; i < lessons.size(); ++i)
+        xml += QStringLiteral("<Lesson Id=\"%1\" LessonStructure_mylesson=\"%2\"/>\n").arg(i + 1).arg(lessons[i]);
+    xml += QStringLiteral("</mathematics>\n</OmbrinCompany>\n");
+    return xml.toUtf8();
+}
+
+QQuickItem *part(QQuickItem *cell, const char *name)
+{
+    return stage::child(cell, QString::fromLatin1(name));
+}
+} // namespace
+
+class TestBookMain : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::DevServer> m_server;
+
+    void pointAtServer()
+    {
+        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        installToastCapture();
+        m_server = std::make_unique<testenv::DevServer>(testenv::DevServer::Content);
+        QVERIFY(m_server->ok());
+    }
+
+    void cleanup()
+    {
+        book::BookDownloads::instance().cancelAllForTest();
+        stage::Clock::setManual(false);
+        stage::Ticker::instance().setManual(false);
+    }
+
+    void stripZigzagIconsAndStars()
+    {
+        Page env(structure());
+        saveStar(QStringLiteral("1"), QStringLiteral("gpz1-01"), 2);
+        BookMain *page = env.open();
+        QVERIFY(page);
+        const QList<stage::Clip *> list = cells(page);
+        QCOMPARE(list.size(), 5);
+        const QStringList labels = {"e", "gpz1", "gpz1", "gmch", "empty"};
+        for (int i = 0; i < list.size(); ++i) {
+            QTRY_COMPARE(list[i]->y(), i % 2 ? 112.0 : 60.0);   // once the entrance is over
+            if (i > 0)
+                QCOMPARE(list[i]->x(), list[i - 1]->x() + list[i - 1]->width() - 170);
+            QCOMPARE(clip(part(list[i], "holder_mc"))->currentLabel(), labels[i]);
+            QCOMPARE(list[i]->currentFrame(), 1);           // nothing stored yet
+            QVERIFY(!part(list[i], "remove_mc")->isVisible());
+        }
+        QQuickItem *coin = stage::child(part(list[1], "holder_mc"), QStringLiteral("Coin_mc"));
+        QVERIFY(coin->isVisible());
+        QCOMPARE(clip(coin)->currentLabel(), QStringLiteral("star2"));
+        QVERIFY(!stage::child(part(list[0], "holder_mc"), QStringLiteral("Coin_mc"))->isVisible());
+        QCOMPARE(list[0]->property("extension").toString(), QStringLiteral(".mpx"));
+        QCOMPARE(list[1]->property("extension").toString(), Model::MODULE_EXTENSION);
+        // A titled item keeps its text field; gpz1-02 has no title and no board.
+        QVERIFY(part(list[1], "_txt"));
+        QVERIFY(!part(list[2], "_txt"));
+        QVERIFY(!part(list[2], "board_mc")->isVisible());
+        // The strip lies under the foreground, the chooser on top; its lower third off screen.
+        QQuickItem *root = page->root();
+        QVERIFY(stage::childIndex(page->strip()) < stage::childIndex(stage::child(root, "foreground_mc")));
+        QVERIFY(stage::childIndex(stage::child(root, "select_lesson_mc")) > stage::childIndex(stage::child(root, "foreground_mc")));
+        QVERIFY(stage::childIndex(stage::child(root, "select_lesson_mc")) > stage::childIndex(stage::child(root, "dialog_mc")));
+        const qreal h = page->strip()->height() * page->strip()->scale();
+        QCOMPARE(page->strip()->y(), 720 - h + h / 3);
+        QVERIFY(page->scroller());
+    }
+
+    void entranceDelaysAndStoredState()
+    {
+        Page env(structure());
+        Model::getInstance().Spider_lesson_id = QStringLiteral("2");
+        QVERIFY(Page::store(env.lessonFolder("2") + QStringLiteral("gpz1-02.dpm")));
+        stage::Clock::setManual(true);
+        stage::Ticker::instance().setManual(true);
+        BookMain *page = env.open();
+        QVERIFY(page);
+        const QList<stage::Clip *> list = cells(page);
+        QCOMPARE(list.size(), 12);
+        QCOMPARE(list[1]->currentFrame(), 100);
+        QVERIFY(part(list[1], "remove_mc")->isVisible());
+        QCOMPARE(list[11]->opacity(), 0.0);
+        stage::Ticker::instance().advance(1190);
+        QCOMPARE(list[11]->opacity(), 0.0);   // the 12th starts after 1.2 s
+        QVERIFY(list[10]->opacity() > 0);
+        stage::Ticker::instance().advance(1000);
+        QCOMPARE(list[11]->opacity(), 1.0);
+        QCOMPARE(list[11]->y(), 112.0);
+        // Wider than the screen: the help hand shows, once per run.
+        QVERIFY(Model::getInstance().IsShowHandHelp);
+        QVERIFY(stage::child(page->root(), "hand_mc")->isVisible());
+    }
+
+    void islandPercent_data()
+    {
+        QTest::addColumn<QList<int>>("stars");   // for gpz1-01, gpz1-02, imch-01, gzzz-01; 0 = no row
+        QTest::addColumn<int>("frame");
+        QTest::newRow("8 of 12") << QList<int>{3, 3, 2, 0} << 67;
+        QTest::newRow("none") << QList<int>{0, 0, 0, 0} << 1;
+        QTest::newRow("all") << QList<int>{3, 3, 3, 3} << 100;
+    }
+    void islandPercent()
+    {
+        QFETCH(QList<int>, stars);
+        QFETCH(int, frame);
+        Page env(structure());
+        const QStringList codes = {"gpz1-01", "gpz1-02", "imch-01", "gzzz-01"};
+        for (int i = 0; i < codes.size(); ++i) {
+            if (stars[i])
+                saveStar(QStringLiteral("1"), codes[i], stars[i]);
+        }
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *island = stage::child(page->strip(), QStringLiteral("main_island"));
+        QVERIFY(island);
+        QCOMPARE(clip(stage::childPath(island, "star_mc.percent_mc"))->currentFrame(), frame);
+        QCOMPARE(clip(stage::child(island, "box_mc"))->currentFrame(), frame == 100 ? 2 : 1);
+        click(island);
+        if (frame < 100) {
+            QCOMPARE(toasts().last(), BookMain::ISLAND_NOT_YET);
+            return;
+        }
+        // The first tap pays three bars once; a later tap opens the cup and pays nothing.
+        const QString key = QStringLiteral("dorvi_shemsh1_mathematics_1");
+        QCOMPARE(GlobalStorage::load(key).toString(), QStringLiteral("check"));
+        QCOMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + "1").toInt(), 3);
+        QVERIFY(!BackButtonClip::showing);
+        // No interlude exists yet: its failed load gives the back button back.
+        QTRY_VERIFY(BackButtonClip::showing);
+        click(island);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("cup"));
+        QCOMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + "1").toInt(), 3);
+    }
+
+    void oddLessons()
+    {
+        Page env(structure());
+        Model &m = Model::getInstance();
+        m.Spider_lesson_id = QStringLiteral("3");   // videos only: no island
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QCOMPARE(cells(page).size(), 2);
+        QVERIFY(!stage::child(page->strip(), QStringLiteral("main_island")));
+
+        m.Spider_lesson_id = QStringLiteral("4");   // empty: the head alone
+        page = env.open();
+        QVERIFY(page);
+        QCOMPARE(cells(page).size(), 0);
+        QVERIFY(stage::child(page->strip(), QStringLiteral("logo_mc")));
+
+        m.Spider_lesson_id = QStringLiteral("5");   // one code twice: one file, one state
+        QVERIFY(Page::store(env.lessonFolder("5") + QStringLiteral("gpz1-05.dpm")));
+        saveStar(QStringLiteral("5"), QStringLiteral("gpz1-05"), 3);
+        page = env.open();
+        QVERIFY(page);
+        const auto twice = cells(page);
+        QCOMPARE(twice.size(), 2);
+        QCOMPARE(twice[0]->currentFrame(), 100);
+        QCOMPARE(twice[1]->currentFrame(), 100);
+        QCOMPARE(clip(stage::childPath(stage::child(page->strip(), "main_island"), "star_mc.percent_mc"))->currentFrame(), 100);
+
+        m.Spider_lesson_id = QStringLiteral("6");   // thirty items
+        page = env.open();
+        QVERIFY(page);
+        QCOMPARE(cells(page).size(), 30);
+
+        m.Spider_lesson_id = QStringLiteral("7");   // a code that is not a plain name
+        page = env.open();
+        QVERIFY(page);
+        const auto bad = cells(page);
+        QCOMPARE(bad.size(), 2);
+        QCOMPARE(bad[0]->currentFrame(), 1);
+        toasts().clear();
+        click(part(bad[0], "download_mc"));
+        QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
+        QVERIFY(!bad[0]->property("inProgress").toBool());
+    }
+
+    void chooserOpensClosesAndChooses()
+    {
+        Page env(structure());
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *chooser = stage::child(page->root(), QStringLiteral("select_lesson_mc"));
+        QVERIFY(!chooser->isVisible());
+        chooser->setVisible(true);   // to see the buttons' own visibility
+        for (int i = 1; i <= 7; ++i) {
+            QQuickItem *b = stage::findDescendant(chooser, QStringLiteral("_mc%1").arg(i));
+            QVERIFY(b);
+            QVERIFY(b->isVisible());
+            QCOMPARE(clip(stage::child(b, "holder_mc"))->currentFrame(), i);
+            QCOMPARE(stage::mouseEnabled(b), i != 1);   // the current lesson cannot be pressed
+        }
+        QVERIFY(!stage::findDescendant(chooser, QStringLiteral("_mc8")));
+        chooser->setVisible(false);
+
+        click(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        QVERIFY(chooser->isVisible());
+        QVERIFY(!BackButtonClip::showing);
+        QVERIFY(page->scroller()->isLocked());
+        QQuickItem *stripBefore = page->strip();
+        click(stage::child(chooser, "exit_mc"));
+        QVERIFY(!chooser->isVisible());
+        QVERIFY(BackButtonClip::showing);
+        QVERIFY(!page->scroller()->isLocked());
+        QCOMPARE(page->strip(), stripBefore);
+
+        click(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        click(stage::findDescendant(chooser, QStringLiteral("_mc3")));
+        QCOMPARE(Model::getInstance().Spider_lesson_id, QStringLiteral("3"));
+        QVERIFY(!chooser->isVisible());
+        QVERIFY(BackButtonClip::showing);
+        QCOMPARE(cells(page).size(), 2);
+        QCOMPARE(clip(stage::childPath(page->root(), "lside_mc.selectedLesson_mc"))->currentFrame(), 3);
+        QVERIFY(!stage::mouseEnabled(stage::findDescendant(chooser, QStringLiteral("_mc3"))));
+        QVERIFY(stage::mouseEnabled(stage::findDescendant(chooser, QStringLiteral("_mc1"))));
+    }
+
+    void returnFromGameKeepsPlaceAndHighlights()
+    {
+        Page env(structure());
+        Model &m = Model::getInstance();
+        m.Spider_lesson_id = QStringLiteral("2");
+        m.Anim_Lesson_Item = false;
+        m.Master_Scroll_LAST_X = -300;
+        m.Prev_item_Click_Main = QStringLiteral("gpz1-04");
+        BookMain *page = env.open();
+        QVERIFY(page);
+        const auto list = cells(page);
+        QCOMPARE(list[0]->opacity(), 1.0);   // no entrance animation
+        QCOMPARE(page->strip()->x(), -300.0);
+        QVERIFY(!stage::Tween::isTweening(list[1]));
+        QTRY_VERIFY(stage::Tween::isTweening(list[3]));   // the game's cell blinks after 0.3 s
+        QCOMPARE(m.Prev_item_Click_Main, QString());
+        QCOMPARE(m.Master_Scroll_LAST_X, 0.0);
+        QVERIFY(m.Anim_Lesson_Item);
+        QTRY_VERIFY(!stage::Tween::isTweening(list[3]));
+        QCOMPARE(list[3]->y(), 112.0);
+        QCOMPARE(list[3]->brightness(), 0.0);
+    }
+
+    void openChecks()
+    {
+        Page env(structure());
+        BookMain *page = env.open();
+        QVERIFY(page);
+        auto list = cells(page);
+        // Not stored: a toast and a bounce, nothing opens, no offset kept.
+        click(part(list[1], "hit_mc"));
+        QCOMPARE(toasts().last(), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
+        QVERIFY(stage::Tween::isTweening(part(list[1], "download_mc")));
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+
+        // The cell says stored but the file went: the file decides.
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+        page = env.open();
+        list = cells(page);
+        QCOMPARE(list[2]->currentFrame(), 100);
+        QFile::remove(env.lessonFolder() + QStringLiteral("gpz1-02.dpm"));
+        toasts().clear();
+        click(part(list[2], "hit_mc"));
+        QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_FILE_EXIST_ERROR});
+        QCOMPARE(list[2]->currentFrame(), 1);
+        QVERIFY(!part(list[2], "remove_mc")->isVisible());
+
+        // A stored lesson video opens the video page with its native path.
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
+        page = env.open();
+        list = cells(page);
+        click(part(list[0], "hit_mc"));
+        Model &m = Model::getInstance();
+        QCOMPARE(m.Final_Video_Path, env.lessonFolder() + QStringLiteral("em01-01.mpx"));
+        QVERIFY(m.Spider_enter_book_part);
+        QCOMPARE(m.Prev_item_Click_Main, QStringLiteral("em01-01"));
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
+    }
+
+    void storedGameOpensAndABrokenOneFailsSoftly()
+    {
+        Page env(structure());
+        QFile game(testenv::sourceDir() + QStringLiteral("/tools/demo/games/count_apples.dpm"));
+        QVERIFY(game.open(QIODevice::ReadOnly));
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"), game.readAll()));
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-02.dpm"), "this is not a game {"));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        // A stored file that is not a game: the loader keeps the page.
+        click(part(cells(page)[2], "hit_mc"));
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QVERIFY(BookMain::instance == page);
+        QVERIFY(page->strip());
+
+        click(part(cells(page)[1], "hit_mc"));
+        QCOMPARE(stage::Ticker::instance().frameRate(), 30);
+        QVERIFY(Model::getInstance().Spider_enter_book_part);
+        QCOMPARE(XLoading::CurrentPage, QUrl::fromLocalFile(env.lessonFolder() + QStringLiteral("gpz1-01")).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
+        stage::Ticker::instance().setFrameRate(60);
+    }
+
+    void downloadShowsProgressAndOutlivesThePage()
+    {
+        pointAtServer();
+        Page env(structure());
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *video = cells(page)[0];
+        stage::Clip *game = cells(page)[1];
+        click(part(video, "download_mc"));
+        click(part(game, "download_mc"));   // two at once
+        QVERIFY(game->property("inProgress").toBool());
+        QCOMPARE(clip(part(game, "download_mc"))->currentLabel(), QStringLiteral("inProgress"));
+        QVERIFY(!stage::mouseEnabled(part(game, "download_mc")));
+        toasts().clear();
+        click(part(game, "hit_mc"));
+        QCOMPARE(toasts(), QStringList{BookMain::FILE_IS_DOWNLOADING});
+        QTRY_COMPARE(game->currentFrame(), 100);
+        QTRY_COMPARE(video->currentFrame(), 100);
+        QVERIFY(part(game, "remove_mc")->isVisible());
+        QVERIFY(!game->property("inProgress").toBool());
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
+
+        // A missing file on the server: back to frame 1 with the error toast.
+        toasts().clear();
+        click(part(cells(page)[3], "download_mc"));   // imch-01 is not on the server
+        QTRY_COMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
+        QCOMPARE(cells(page)[3]->currentFrame(), 1);
+        QVERIFY(stage::mouseEnabled(part(cells(page)[3], "download_mc")));
+
+        // Started in lesson 1, finished after the page went: saved in lesson 1's folder.
+        QFile::remove(env.lessonFolder() + QStringLiteral("gpz1-02.dpm"));
+        click(part(cells(page)[2], "download_mc"));
+        Model::getInstance().Spider_lesson_id = QStringLiteral("5");
+        XLoading::loadMovie(QStringLiteral("blank"));
+        QTRY_VERIFY(!BookMain::instance);   // the page is gone
+        QTRY_VERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+        QVERIFY(!QFile::exists(env.lessonFolder("5") + QStringLiteral("gpz1-02.dpm")));
+    }
+
+    void askAgainAndDelete()
+    {
+        pointAtServer();
+        Page env(structure());
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"), "old"));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[1];
+        DialogBox *dialog = DialogBox::instance;
+        QVERIFY(dialog);
+        // Stored: download asks first; no changes nothing.
+        click(part(cell, "download_mc"));
+        QVERIFY(dialog->isShown());
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        QVERIFY(!BackButtonClip::showing);
+        click(stage::findDescendant(dialog->item(), "no_mc"));
+        QVERIFY(!dialog->isShown());
+        QVERIFY(BackButtonClip::showing);
+        QVERIFY(!cell->property("inProgress").toBool());
+        // Yes fetches it again.
+        click(part(cell, "download_mc"));
+        click(stage::findDescendant(dialog->item(), "yes_mc"));
+        QVERIFY(cell->property("inProgress").toBool());
+        QTRY_VERIFY(!cell->property("inProgress").toBool());
+        QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("count_apples"));
+        f.close();
+        // Delete with yes.
+        click(part(cell, "remove_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
+        click(stage::findDescendant(dialog->item(), "yes_mc"));
+        QVERIFY(!QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
+        QCOMPARE(cell->currentFrame(), 1);
+        QVERIFY(!part(cell, "remove_mc")->isVisible());
+        QVERIFY(part(cell, "download_mc")->isVisible());
+        QVERIFY(BackButtonClip::showing);
+    }
+
+    void downloadAllOpensOnlyWithAList()
+    {
+        pointAtServer();
+        Page env(structure());
+        Model::getInstance().Spider_lesson_id = QStringLiteral("4");   // empty lesson
+        BookMain *page = env.open();
+        QVERIFY(page);
+        DownloadListDialogClip *dialog = DownloadListDialogClip::instance;
+        QVERIFY(dialog);
+        click(stage::childPath(page->root(), "lside_mc.download_mc"));
+        QCOMPARE(toasts().last(), BookMain::NOTHING_TO_DOWNLOAD);
+        QVERIFY(!dialog->item()->isVisible());
+
+        Model::getInstance().Spider_lesson_id = QStringLiteral("3");
+        page = env.open();
+        dialog = DownloadListDialogClip::instance;
+        click(stage::childPath(page->root(), "lside_mc.download_mc"));
+        QVERIFY(dialog->item()->isVisible());
+        QCOMPARE(dialog->fileList().size(), 2);
+        QCOMPARE(stage::findDescendant(dialog->item(), "filenum_txt")->property("text").toString(), QStringLiteral("2"));
+        QVERIFY(!BackButtonClip::showing);
+        click(stage::findDescendant(dialog->item(), "exit_mc"));
+        QVERIFY(!dialog->item()->isVisible());
+        QVERIFY(BackButtonClip::showing);
+    }
+};
+
+QTEST_MAIN(TestBookMain)
+#include "tst_bookmain.moc"

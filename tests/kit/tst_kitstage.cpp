@@ -1,0 +1,333 @@
+// Kit operations on a real offscreen window: scaling and centring at the table's window sizes
+// (and with no size at all), background fitting, the attention bounce's keyframes, the floating
+// motion and stopping every clip.
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "stage/Ticker.h"
+#include "utility/usefulfunction/AnimateBubble.h"
+#include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunction.h"
+#include "utility/usefulfunction/SharedFunctionGame.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+class TestKitStage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQuickWindow> m_window;
+    QQmlEngine m_engine;
+
+    void resizeWindow(int w, int h)
+    {
+        m_window->resize(w, h);
+        QTRY_COMPARE(m_window->contentItem()->width(), double(w));
+        QTRY_COMPARE(m_window->contentItem()->height(), double(h));
+    }
+
+    // A fresh 1280x720 design item on the stage.
+    std::unique_ptr<QQuickItem> designItem(double w = 1280, double h = 720)
+    {
+        auto item = std::make_unique<QQuickItem>();
+        item->setSize(QSizeF(w, h));
+        item->setParentItem(m_window->contentItem());
+        return item;
+    }
+
+    static bool near(const QRectF &a, const QRectF &b)
+    {
+        const double e = 1e-3;
+        return qAbs(a.x() - b.x()) < e && qAbs(a.y() - b.y()) < e && qAbs(a.width() - b.width()) < e
+            && qAbs(a.height() - b.height()) < e;
+    }
+    static bool near(double a, double b) { return qAbs(a - b) < 1e-3; }
+
+    QQuickItem *createQml(const QByteArray &qml)
+    {
+        QQmlComponent c(&m_engine);
+        c.setData(qml, QUrl());
+        auto *item = qobject_cast<QQuickItem *>(c.create());
+        if (!item)
+            qWarning() << c.errorString();
+        else
+            item->setParentItem(m_window->contentItem());
+        return item;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        stage::registerQmlTypes();
+        stage::Ticker::instance().setManual(true);
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 720);
+        m_window->show();
+    }
+
+    void scalesAndCentresTheDesign_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("1920x1080 fills exactly") << 1920 << 1080 << 1.5 << 0.0 << 0.0;
+        QTest::newRow("2340x1080 leaves 210 at each side") << 2340 << 1080 << 1.5 << 210.0 << 0.0;
+        QTest::newRow("2048x1536 leaves 192 above and below") << 2048 << 1536 << 1.6 << 0.0 << 192.0;
+        QTest::newRow("1366x768 is 768.375 high") << 1366 << 768 << 1366.0 / 1280 << 0.0 << (768 - 768.375) / 2;
+        QTest::newRow("2000x1112 is 13 px too high") << 2000 << 1112 << 1.5625 << 0.0 << -6.5;
+        QTest::newRow("1280x800") << 1280 << 800 << 1.0 << 0.0 << 40.0;
+    }
+    void scalesAndCentresTheDesign()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(double, factor);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        resizeWindow(w, h);
+        auto item = designItem();
+        QCOMPARE(ScaleManager::getStageWidth(item.get()), double(w));
+        QCOMPARE(ScaleManager::getScaleSize(item.get()), factor);
+        ScaleManager::scaleSameAsSource(item.get());
+        ScaleManager::setCenter(item.get());
+        QCOMPARE(item->scale(), factor);
+        QCOMPARE(item->x(), x);
+        QCOMPARE(item->y(), y);
+        const QRectF drawn = stage::boundsInParent(item.get());
+        QCOMPARE(drawn.width(), 1280 * factor);
+    }
+
+    void zeroSizedWindowDividesByNothing()
+    {
+        // A window not shown yet has no size: its stage is 0 x 0.
+        ScaleManager::resetForTest();
+        QQuickWindow unsized;
+        QCOMPARE(unsized.contentItem()->width(), 0.0);
+        auto item = std::make_unique<QQuickItem>();
+        item->setSize(QSizeF(1280, 720));
+        item->setParentItem(unsized.contentItem());
+        // The screen the window will fill stands in for it.
+        const double w = ScaleManager::getStageWidth(item.get());
+        const double h = ScaleManager::getStageHeight(item.get());
+        QVERIFY(w > 0 && h > 0);
+        ScaleManager::scaleSameAsSource(item.get());
+        ScaleManager::setCenter(item.get());
+        ScaleManager::myAutoFit(item.get());
+        QVERIFY(std::isfinite(item->scale()) && item->scale() > 0);
+        QVERIFY(std::isfinite(item->x()) && std::isfinite(item->y()));
+
+        // No size anywhere: the operations leave the item alone.
+        ScaleManager::setstageWidthHeightFromMotherStage(0, 0);
+        auto other = std::make_unique<QQuickItem>();
+        other->setSize(QSizeF(1280, 720));
+        other->setParentItem(unsized.contentItem());
+        ScaleManager::scaleSameAsSource(other.get());
+        ScaleManager::setCenter(other.get());
+        ScaleManager::myAutoFit(other.get());
+        QCOMPARE(other->scale(), 1.0);
+        QCOMPARE(other->position(), QPointF(0, 0));
+        QCOMPARE(ScaleManager::getScaleSize(other.get()), 0.0);
+        ScaleManager::resetForTest();
+
+        // A zero-sized item cannot be fitted.
+        auto empty = designItem(0, 0);
+        ScaleManager::myAutoFit(empty.get());
+        QCOMPARE(empty->scale(), 1.0);
+    }
+
+    void offStageItemsUseTheScreen()
+    {
+        ScaleManager::setstageWidthHeightFromMotherStage(1024, 600);
+        QQuickItem loose;
+        QCOMPARE(ScaleManager::getStageWidth(&loose), 1024.0);
+        QCOMPARE(ScaleManager::getStageHeight(&loose), 600.0);
+        ScaleManager::resetForTest();
+    }
+
+    void backgroundCoversBottomAligned()
+    {
+        resizeWindow(2340, 1080);
+        auto bg = designItem();
+        ScaleManager::myAutoFit(bg.get());
+        // Covers both dimensions: 2340/1280 wins over 1080/720.
+        QCOMPARE(bg->scale(), 2340.0 / 1280.0);
+        QCOMPARE(bg->x(), 0.0);
+        QCOMPARE(bg->y() + 720 * bg->scale(), 1080.0);   // sits on the bottom edge
+        QVERIFY(bg->y() < 0);
+
+        auto inside = designItem();
+        ScaleManager::myAutoFit(inside.get(), ScaleManager::ALIGN_CENTER, ScaleManager::PROPORTIONAL_INSIDE);
+        QCOMPARE(inside->scale(), 1.5);
+        QCOMPARE(inside->x(), 210.0);
+        QCOMPARE(inside->y(), 0.0);
+        resizeWindow(1280, 720);
+    }
+
+    void alignToCenterUsesTheStage()
+    {
+        resizeWindow(1000, 500);
+        auto item = designItem(200, 100);
+        item->setTransformOrigin(QQuickItem::TopLeft);
+        item->setScale(2);
+        SharedFunction::alignToCenter(item.get());
+        QCOMPARE(item->position(), QPointF(300, 150));
+        QQuickItem loose;
+        loose.setPosition(QPointF(7, 8));
+        SharedFunction::alignToCenter(&loose);   // on no stage: left alone
+        QCOMPARE(loose.position(), QPointF(7, 8));
+        resizeWindow(1280, 720);
+    }
+
+    void bounceKeyframes_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<double>("dy");
+        QTest::addColumn<double>("sx");
+        QTest::addColumn<double>("sy");
+        QTest::newRow("0 rest") << 0 << 0.0 << 1.0 << 1.0;
+        QTest::newRow("3 eases in") << 3 << 54 * 0.25 << 1.0 << 1.0;
+        QTest::newRow("6 down") << 6 << 54.0 << 1.0 << 1.0;
+        QTest::newRow("9 squashed") << 9 << 64.0 << 1.913 << 0.6;
+        QTest::newRow("15 eases out") << 15 << 64 * 0.25 << 1 + 0.913 * 0.25 << 1 - 0.4 * 0.25;
+        QTest::newRow("21 rest") << 21 << 0.0 << 1.0 << 1.0;
+    }
+    void bounceKeyframes()
+    {
+        QFETCH(int, frame);
+        QFETCH(double, dy);
+        QFETCH(double, sx);
+        QFETCH(double, sy);
+        const AnimateBubble::Pose p = AnimateBubble::poseAt(frame);
+        QCOMPARE(p.dy + 1, dy + 1);
+        QCOMPARE(p.scaleX, sx);
+        QCOMPARE(p.scaleY, sy);
+    }
+
+    // The drawn button: squashed on its base at frame 9, at rest after two plays.
+    void bounceMovesTheRealItem()
+    {
+        auto button = designItem(100, 50);
+        button->setTransformOrigin(QQuickItem::TopLeft);
+        button->setPosition(QPointF(300, 200));
+        button->setScale(2);
+        const QRectF rest = stage::boundsInParent(button.get());
+        const QPointF base = button->mapToItem(m_window->contentItem(), QPointF(49.98, 49.79));
+
+        AnimateBubble::createBubble(button.get());
+        QVERIFY(AnimateBubble::isRunning());
+        stage::Ticker::instance().step(9);
+        const QRectF squashed = stage::boundsInParent(button.get());
+        QVERIFY(near(squashed.width(), rest.width() * 1.913));
+        QVERIFY(near(squashed.height(), rest.height() * 0.6));
+        // The bottom centre only moves down by the offset: the squash is on the base.
+        const QPointF baseNow = button->mapToItem(m_window->contentItem(), QPointF(49.98, 49.79));
+        QVERIFY(near(baseNow.x(), base.x()));
+        QVERIFY(near(baseNow.y(), base.y() + 64));
+
+        stage::Ticker::instance().step(22);   // frame 9 of the second play
+        QVERIFY(near(stage::boundsInParent(button.get()).width(), rest.width() * 1.913));
+        stage::Ticker::instance().step(13);   // 44 frames: done
+        QVERIFY(!AnimateBubble::isRunning());
+        QVERIFY(near(stage::boundsInParent(button.get()), rest));
+        QCOMPARE(button->y(), 200.0);
+    }
+
+    void secondBounceStartsFromRest()
+    {
+        auto button = designItem(100, 50);
+        button->setPosition(QPointF(10, 100));
+        const QRectF rest = stage::boundsInParent(button.get());
+        AnimateBubble::createBubble(button.get());
+        stage::Ticker::instance().step(12);   // 0.2 s at 60 fps, mid-bounce
+        QVERIFY(button->y() != 100);
+        AnimateBubble::createBubble(button.get());
+        QCOMPARE(button->y(), 100.0);
+        QVERIFY(near(stage::boundsInParent(button.get()), rest));
+        stage::Ticker::instance().step(44);
+        QVERIFY(near(stage::boundsInParent(button.get()), rest));   // no drift
+
+        // Another object's bounce stops this one at rest.
+        auto other = designItem(10, 10);
+        AnimateBubble::createBubble(button.get());
+        stage::Ticker::instance().step(6);
+        AnimateBubble::createBubble(other.get());
+        QCOMPARE(button->y(), 100.0);
+        QCOMPARE(AnimateBubble::runningTarget(), other.get());
+        // The bounced object may go mid-bounce.
+        other.reset();
+        stage::Ticker::instance().step(3);
+        QVERIFY(!AnimateBubble::isRunning());
+    }
+
+    void floatingMotion()
+    {
+        auto star = designItem(50, 50);
+        star->setY(100);
+        SharedFunctionGame::floatingAnimation(star.get());
+        QVERIFY(SharedFunctionGame::isFloating(star.get()));
+        stage::Ticker::instance().step();
+        QCOMPARE(star->y(), 100.0);   // sin(0): the first frame leaves it at its base
+        double highest = 0;
+        int peakFrame = 0;
+        for (int f = 1; f < 36; ++f) {
+            stage::Ticker::instance().step();
+            if (star->y() - 100 > highest) {
+                highest = star->y() - 100;
+                peakFrame = f;
+            }
+        }
+        QVERIFY(qAbs(highest - 5) < 0.01);
+        QVERIFY(peakFrame >= 17 && peakFrame <= 18);   // about 17.5 frames
+        QVERIFY(qAbs(star->y() - 100 - 5 * std::sin(35 * 0.09)) < 1e-9);
+
+        // Starting again takes the current y as the new base.
+        star->setY(300);
+        SharedFunctionGame::floatingAnimation(star.get(), -0.09, 5);
+        stage::Ticker::instance().step(2);
+        QCOMPARE(star->y(), 300 + 5 * std::sin(-0.09));
+        SharedFunctionGame::RemovefloatingAnimation(star.get());
+        const double stopped = star->y();
+        stage::Ticker::instance().step(5);
+        QCOMPARE(star->y(), stopped);
+        QVERIFY(!SharedFunctionGame::isFloating(star.get()));
+
+        // Leaving the stage ends the motion.
+        SharedFunctionGame::floatingAnimation(star.get());
+        stage::removeChild(star.get());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!SharedFunctionGame::isFloating(star.get()));
+    }
+
+    void stopsEveryClip()
+    {
+        std::unique_ptr<QQuickItem> root(createQml(R"(
+import QtQuick
+import DorviStage 1.0
+Clip {
+    objectName: "top"; totalFrames: 5; autoPlay: true
+    Item {
+        Clip { objectName: "leaf"; totalFrames: 5; autoPlay: true }
+        Item { Clip { objectName: "deep"; totalFrames: 5; autoPlay: true; Rectangle {} } }
+    }
+}
+)"));
+        QVERIFY(root);
+        stage::Ticker::instance().step();
+        const QStringList names = {"leaf", "deep"};
+        auto *top = qobject_cast<stage::Clip *>(root.get());
+        QVERIFY(top->isPlaying());
+        SharedFunctionGame::stopAllClips(root.get());
+        QVERIFY(!top->isPlaying());
+        for (const QString &n : names)
+            QVERIFY2(!qobject_cast<stage::Clip *>(stage::findDescendant(root.get(), n))->isPlaying(), qPrintable(n));
+    }
+};
+
+QTEST_MAIN(TestKitStage)
+#include "tst_kitstage.moc"

@@ -1,0 +1,242 @@
+// The star award against a real sample game module in the real shell: the stars from the wrong
+// answers, the saved row, the overlay's timeline, and leaving in the middle of the stars.
+
+#include "pages/mother/BackButtonClip.h"
+#include "pages/pagestest.h"
+#include "platform/Audio.h"
+#include "platform/FileUtil.h"
+#include "sharedfunction/Coins.h"
+#include "sharedfunction/SuccessFunction.h"
+#include "stage/Clip.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+#include "support/TestEnv.h"
+
+namespace {
+stage::Ticker &ticker()
+{
+    return stage::Ticker::instance();
+}
+
+// The stored star of the sample game, or -1 without a row.
+int storedStar(const QString &file)
+{
+    const DbResult<QList<StarRow>> rows = MyDb::getStarForLesson();
+    if (!rows.ok())
+        return -2;
+    for (const StarRow &r : rows.value)
+        if (r.file_name == file)
+            return int(r.star);
+    return -1;
+}
+
+int litStarsOnScreen()
+{
+    int lit = 0;
+    for (int i = 1; i <= 3; ++i) {
+        auto *s = qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance, QStringLiteral("C%1").arg(i)));
+        if (s && s->currentFrame() > 1)
+            ++lit;
+    }
+    return lit;
+}
+} // namespace
+
+class TestStarAward : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::FreshHome> m_home;
+    std::unique_ptr<AppLauncher> m_app;
+    const QString m_game = testenv::buildDir() + "/content/assets/books/mathematics1/lesson1/gpz1-01";
+
+    // Opens the sample game as the book page does and plays it with `wrong` wrong taps.
+    void playGame(int wrong)
+    {
+        Model &m = Model::getInstance();
+        QCOMPARE(m.TotalIncorrect, 0u);
+        m.Spider_book_name = "mathematics";
+        m.Spider_lesson_id = "1";
+        m.Spider_file_name = "gpz1-01";
+        m.Spider_enter_book_part = true;
+        XLoading::loadMovie(QUrl::fromLocalFile(m_game).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QQuickItem *root = XLoading::currentModule()->root();
+        const char *wrongNames[] = {"answer_2", "answer_5"};
+        for (int i = 0; i < wrong; ++i) {
+            pagestest::click(m_app->view(), stage::findDescendant(root, wrongNames[i % 2]));
+            QTest::qWait(20);
+        }
+        pagestest::click(m_app->view(), stage::findDescendant(root, "answer_3"));
+        QTRY_VERIFY(!BackButtonClip::takingPresses());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLauncher::initApplication();
+        pagestest::useMenuOnlyAppFolder();
+        QVERIFY2(QFileInfo::exists(m_game + Model::MODULE_EXTENSION), "the demo content is built with the project");
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        pagestest::setPlatform(platform::Profile::Desktop);
+        m_home = std::make_unique<testenv::FreshHome>();
+        m_app = std::make_unique<AppLauncher>();
+        QVERIFY(pagestest::start(*m_app, 1));
+        QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
+        // The overlay starts hidden, on its empty frame.
+        QVERIFY(Coins::instance);
+        QVERIFY(!Coins::instance->isVisible());
+        QCOMPARE(Coins::instance->currentFrame(), 1);
+    }
+    void cleanupTestCase()
+    {
+        ticker().setManual(false);
+        m_app.reset();
+    }
+    void cleanup()
+    {
+        ticker().setManual(false);
+        Coins::hide();
+        Model::getInstance().TotalIncorrect = 0;
+    }
+
+    void starsFromWrongAnswers_data()
+    {
+        QTest::addColumn<quint32>("wrong");
+        QTest::addColumn<quint32>("stars");
+        QTest::newRow("none") << 0u << 3u;
+        QTest::newRow("one") << 1u << 2u;
+        QTest::newRow("two") << 2u << 1u;
+        QTest::newRow("many") << 7u << 1u;
+        QTest::newRow("overflowing") << 0xffffffffu << 1u;
+    }
+    void starsFromWrongAnswers()
+    {
+        QFETCH(quint32, wrong);
+        QFETCH(quint32, stars);
+        QCOMPARE(SuccessFunction::starsFor(wrong), stars);
+    }
+
+    void awardTimelineAndBestResult()
+    {
+        MyDb::deleteAllDataFromStarManager();
+        platform::fakeaudio::clearLog();
+        struct Run { int wrong; int shown; int stored; };
+        // A better result raises the row; a worse one leaves it.
+        const QList<Run> runs = {{1, 2, 2}, {0, 3, 3}, {2, 1, 3}};
+        for (const Run &run : runs) {
+            playGame(run.wrong);
+            ticker().setManual(true);
+            // The game asked for 2.5 s: the award waits 2 s.
+            QCOMPARE(SuccessFunction::lastFinalAttackDelay, 2u);
+            QCOMPARE(Model::getInstance().TotalIncorrect, quint32(run.wrong));
+            const int before = storedStar("gpz1-01");
+            ticker().advance(1900);
+            QCOMPARE(storedStar("gpz1-01"), before);
+            ticker().advance(150);
+            QCOMPARE(storedStar("gpz1-01"), run.stored);
+            QCOMPARE(SuccessFunction::lastStars, quint32(run.shown));
+            // A wrong answer reported after the save changes neither result: both come from one count.
+            SuccessFunction::HalkIncorrectCall(3);
+            // The game's sound fades for 1 s, then the overlay fades in with the win sound.
+            QVERIFY(!Coins::instance->isVisible());
+            ticker().advance(1000);
+            QTRY_VERIFY(Coins::instance->isVisible());
+            QCOMPARE(platform::group("holder")->volume(), 0.0);
+            QCOMPARE(Coins::instance->currentFrame(), 2);
+            QVERIFY(platform::fakeaudio::log().filter("Wining.mp3").size() >= 1);
+            QVERIFY(!BackButtonClip::takingPresses());
+            ticker().advance(1950);
+            QVERIFY(!BackButtonClip::takingPresses());
+            QCOMPARE(litStarsOnScreen(), 0);
+            ticker().advance(100);
+            QVERIFY(BackButtonClip::takingPresses());
+            ticker().advance(600);
+            QCOMPARE(litStarsOnScreen(), run.shown);
+            // Back leaves the game: overlay gone, stars unlit, counter reset, sound back.
+            BackButtonClip::action();
+            QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+            QVERIFY(!Coins::instance->isVisible());
+            QCOMPARE(litStarsOnScreen(), 0);
+            QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+            ticker().advance(1100);
+            QCOMPARE(platform::group("holder")->volume(), 1.0);
+            ticker().setManual(false);
+        }
+    }
+
+    void twoStarsLightAtTheirTimes()
+    {
+        Model::getInstance().TotalIncorrect = 0;
+        ticker().setManual(true);
+        BackButtonClip::show();
+        Coins::Show(2);
+        ticker().advance(2000);
+        auto star = [](int i) {
+            return qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance, QStringLiteral("C%1").arg(i)));
+        };
+        ticker().advance(80);
+        QCOMPARE(star(1)->currentFrame(), 1);
+        ticker().advance(40);
+        QVERIFY(star(1)->currentFrame() > 1);
+        QCOMPARE(star(2)->currentFrame(), 1);
+        ticker().advance(200);
+        QVERIFY(star(2)->currentFrame() > 1);
+        ticker().advance(1000);
+        QCOMPARE(star(3)->currentFrame(), 1);
+        Coins::hide();
+    }
+
+    void backTapInTheMiddleOfTheStars()
+    {
+        playGame(0);
+        ticker().setManual(true);
+        ticker().advance(2000 + 1000 + 2000 + 150);   // C1 lit, C2 and C3 still to come
+        QVERIFY(Coins::instance->isVisible());
+        QCOMPARE(litStarsOnScreen(), 1);
+        BackButtonClip *b = BackButtonClip::instance;
+        QCOMPARE(b->scale(), 1.0);
+        ticker().setManual(false);
+        pagestest::click(m_app->view(), b);   // a real tap on the on-screen button
+        ticker().setManual(true);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QVERIFY(!Coins::instance->isVisible());
+        ticker().advance(1000);
+        QCOMPARE(litStarsOnScreen(), 0);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+        ticker().setManual(false);
+        // The next game starts clean and its overlay lights only its own stars.
+        playGame(1);
+        ticker().setManual(true);
+        ticker().advance(2000 + 1000 + 2000 + 700);
+        QCOMPARE(litStarsOnScreen(), 2);
+    }
+
+    void hideWhileHiddenChangesNothing()
+    {
+        QVERIFY(!Coins::instance->isVisible());
+        Model::getInstance().TotalIncorrect = 5;
+        stage::Tween::killTweensOf(platform::group("holder"));
+        platform::group("holder")->setVolume(0.5);
+        Coins::hide();
+        QCOMPARE(Model::getInstance().TotalIncorrect, 5u);
+        QTest::qWait(50);
+        QCOMPARE(platform::group("holder")->volume(), 0.5);
+        platform::group("holder")->setVolume(1);
+    }
+
+    void aSilentWinSoundStillShowsTheStars()
+    {
+        // The fake backend fails the load of a missing file; the overlay goes on regardless.
+        const QString moved = platform::appFolder() + "/assets/sounds/effect/Wining.mp3";
+        QVERIFY(QFile::rename(moved, moved + ".away"));
+        ticker().setManual(true);
+        Coins::Show(3);
+        ticker().advance(2000 + 700);
+        QCOMPARE(litStarsOnScreen(), 3);
+        Coins::hide();
+        QVERIFY(QFile::rename(moved + ".away", moved));
+    }
+};
+
+QTEST_MAIN(TestStarAward)
+#include "tst_staraward.moc"
