@@ -51,7 +51,7 @@ Clip {
     Rectangle {
         property string frames: "2-99"
         z: 1
-        x: 190; y: 140; width: 130; height: 14; radius: 7
+        x: 190; y: 124; width: 130; height: 14; radius: 7
         color: "#ffffff"; border.color: "#2e86de"; border.width: 2
         Rectangle {
             x: 2; y: 2; height: 10; radius: 5
@@ -63,7 +63,7 @@ Clip {
     // The icon, one frame per kind of item; Coin_mc holds the stars.
     Clip {
         objectName: "holder_mc"
-        x: 190; y: 24
+        x: 190; y: 18
         width: 130; height: 120
         totalFrames: 10
         labels: {"empty": 1, "e": 2, "gpz1": 3, "gcnt": 4, "gdrg": 5, "gmch": 6, "gsrt": 7, "gqz1": 8, "glet": 9, "gwrd": 10}
@@ -120,15 +120,15 @@ Clip {
     // The title on its board.
     Rectangle {
         objectName: "board_mc"
-        x: 172; y: 158; width: 166; height: 44; radius: 12
+        x: 172; y: 142; width: 166; height: 60; radius: 12
         color: "#8d5524"; border.color: "#5d3a1a"; border.width: 3
     }
     Text {
         objectName: "_txt"
-        x: 178; y: 160; width: 154; height: 40
+        x: 178; y: 144; width: 154; height: 56
         color: "white"
         font.family: "Noto Naskh Arabic"
-        font.pixelSize: 20
+        font.pixelSize: 18
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
