@@ -35,12 +35,7 @@ void SectionMain::onAddedToStage()
     if (m_built)
         return;
     m_built = true;
-    ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
-    if (QQuickItem *content = child(QStringLiteral("content_mc"))) {
-        ScaleManager::scaleSameAsSource(content);
-        ScaleManager::setCenter(content);
-        content->setY(ScaleManager::getStageHeight(content));
-    }
+    ScaleManager::layOutPage(child(QStringLiteral("bg_mc")), child(QStringLiteral("content_mc")));
 
     if (QQuickItem *confirm = find(QStringLiteral("section_register_mc"))) {
         stage::setMouseChildren(confirm, false);

@@ -15,13 +15,7 @@ void SplashMain::onAddedToStage()
     if (m_built)
         return;
     m_built = true;
-    ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
-    if (QQuickItem *content = child(QStringLiteral("content_mc"))) {
-        ScaleManager::scaleSameAsSource(content);
-        ScaleManager::setCenter(content);
-        // The artwork lies above the clip's origin, which sits on the bottom edge.
-        content->setY(ScaleManager::getStageHeight(content));
-    }
+    ScaleManager::layOutPage(child(QStringLiteral("bg_mc")), child(QStringLiteral("content_mc")));
     QPointer<QQuickItem> page = root();
     stage::Tween::delayedCall(Model::DELAY_FOR_SPLASH_SCREEN, page, [page] {
         stage::Tween::to(page, {{QStringLiteral("opacity"), 0.0}}, 1.0, stage::Ease::linear, [] {

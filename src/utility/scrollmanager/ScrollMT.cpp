@@ -676,53 +676,38 @@ void ScrollMT::floatStep()
 
 void ScrollMT::springY()
 {
-    const double y0 = m_targetRect.y();
-    const double y1 = m_maskRect.y();
-    const double Y1 = m_maskRect.bottom();
-    if (m_revertY) {
-        const double start = y0 - m_targetRect.height();
-        if (y0 < Y1) {
-            m_Vy = m_Vy * mu2 + (Y1 - y0) / floatBackSpeed_free;
-            m_autoScrollSpeedY = withSign(m_autoScrollSpeedY, true);
-        } else if (start > y1 && y0 != Y1) {
-            m_Vy = m_Vy * mu2 + (y1 - start) / floatBackSpeed_free;
-            m_autoScrollSpeedY = withSign(m_autoScrollSpeedY, false);
-        }
-        return;
-    }
-    const double Y0 = m_targetRect.bottom();
-    if (y0 > y1) {
-        m_Vy = m_Vy * mu2 + (y1 - y0) / floatBackSpeed_free;
-        m_autoScrollSpeedY = withSign(m_autoScrollSpeedY, false);
-    } else if (Y0 < Y1 && y0 != y1) {
-        m_Vy = m_Vy * mu2 + (Y1 - Y0) / floatBackSpeed_free;
-        m_autoScrollSpeedY = withSign(m_autoScrollSpeedY, true);
-    }
+    springAxis(m_Vy, m_autoScrollSpeedY, m_targetRect.y(), m_targetRect.height(), m_maskRect.y(),
+               m_maskRect.bottom(), m_revertY);
 }
 
 void ScrollMT::springX()
 {
-    const double x0 = m_targetRect.x();
-    const double x1 = m_maskRect.x();
-    const double X1 = m_maskRect.right();
-    if (m_revertX) {
-        const double start = x0 - m_targetRect.width();
-        if (x0 < X1) {
-            m_Vx = m_Vx * mu2 + (X1 - x0) / floatBackSpeed_free;
-            m_autoScrollSpeedX = withSign(m_autoScrollSpeedX, true);
-        } else if (start > x1 && x0 != X1) {
-            m_Vx = m_Vx * mu2 + (x1 - start) / floatBackSpeed_free;
-            m_autoScrollSpeedX = withSign(m_autoScrollSpeedX, false);
+    springAxis(m_Vx, m_autoScrollSpeedX, m_targetRect.x(), m_targetRect.width(), m_maskRect.x(),
+               m_maskRect.right(), m_revertX);
+}
+
+// One axis of the spring back: the content runs from t0 over tSize, the window from m0 to m1.
+// Reversed content grows from its start towards lower coordinates.
+void ScrollMT::springAxis(double &v, double &autoSpeed, double t0, double tSize, double m0, double m1, bool revert)
+{
+    if (revert) {
+        const double start = t0 - tSize;
+        if (t0 < m1) {
+            v = v * mu2 + (m1 - t0) / floatBackSpeed_free;
+            autoSpeed = withSign(autoSpeed, true);
+        } else if (start > m0 && t0 != m1) {
+            v = v * mu2 + (m0 - start) / floatBackSpeed_free;
+            autoSpeed = withSign(autoSpeed, false);
         }
         return;
     }
-    const double X0 = m_targetRect.right();
-    if (x0 > x1) {
-        m_Vx = m_Vx * mu2 + (x1 - x0) / floatBackSpeed_free;
-        m_autoScrollSpeedX = withSign(m_autoScrollSpeedX, false);
-    } else if (X0 < X1 && x0 != x1) {
-        m_Vx = m_Vx * mu2 + (X1 - X0) / floatBackSpeed_free;
-        m_autoScrollSpeedX = withSign(m_autoScrollSpeedX, true);
+    const double t1 = t0 + tSize;
+    if (t0 > m0) {
+        v = v * mu2 + (m0 - t0) / floatBackSpeed_free;
+        autoSpeed = withSign(autoSpeed, false);
+    } else if (t1 < m1 && t0 != m0) {
+        v = v * mu2 + (m1 - t1) / floatBackSpeed_free;
+        autoSpeed = withSign(autoSpeed, true);
     }
 }
 

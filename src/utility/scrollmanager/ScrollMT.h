@@ -124,6 +124,7 @@ private:
     void floatStep();
     void springY();
     void springX();
+    void springAxis(double &v, double &autoSpeed, double t0, double tSize, double m0, double m1, bool revert);
     void stepSnap();
     void place();
     bool canScroll(const QPointF &stagePos) const;

@@ -162,3 +162,13 @@ void ScaleManager::onStageResize(QQuickItem *item, QObject *owner, std::function
     });
     attach(item->window());
 }
+
+void ScaleManager::layOutPage(QQuickItem *bg, QQuickItem *content)
+{
+    myAutoFit(bg);
+    if (!content)
+        return;
+    scaleSameAsSource(content);
+    setCenter(content);
+    content->setY(getStageHeight(content));
+}
