@@ -1,0 +1,74 @@
+#pragma once
+// The desktop video loader: plays one local file into a container at a given size, kept in
+// proportion inside that rectangle on black, starting by itself. Times are in seconds.
+// The real one is a QMediaPlayer shown through a QML VideoOutput; tests may install another.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QMediaPlayer;
+class QAudioOutput;
+
+class VideoLoader : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<VideoLoader *(QObject *parent)>;
+    // The loader the video page makes; an empty factory restores the real one.
+    static void setFactoryForTest(Factory factory);
+    static VideoLoader *create(QObject *parent);
+
+    explicit VideoLoader(QObject *parent = nullptr) : QObject(parent) {}
+    ~VideoLoader() override = default;
+
+    virtual void load(const QString &path, QQuickItem *holder, double width, double height) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual double time() const = 0;      // current position
+    virtual double duration() const = 0;  // 0 until known
+    virtual bool atEnd() const = 0;       // playback ran to the end of the media
+    virtual bool isPlaying() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(double seconds) = 0;
+    // Stops, forgets the media and removes the surface; safe to call twice.
+    virtual void unload() = 0;
+
+Q_SIGNALS:
+    // The media is loaded and its duration is known (once).
+    void loaded();
+};
+
+class MediaVideoLoader : public VideoLoader
+{
+    Q_OBJECT
+public:
+    explicit MediaVideoLoader(QObject *parent = nullptr);
+    ~MediaVideoLoader() override;
+
+    void load(const QString &path, QQuickItem *holder, double width, double height) override;
+    bool isLoaded() const override { return m_loaded; }
+    double time() const override;
+    double duration() const override;
+    bool atEnd() const override { return m_atEnd; }
+    bool isPlaying() const override;
+    void play() override;
+    void pause() override;
+    void seek(double seconds) override;
+    void unload() override;
+
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+    QQuickItem *surface() const { return m_surface; }
+
+private:
+    void checkLoaded();
+
+    QMediaPlayer *m_player = nullptr;      // owned (child)
+    QAudioOutput *m_audio = nullptr;       // owned (child); none with the fake audio backend
+    QPointer<QQuickItem> m_surface;
+    bool m_loaded = false;
+    bool m_atEnd = false;
+};

@@ -1,0 +1,303 @@
+#include "pages/video/VideoMain.h"
+
+#include "model/Model.h"
+#include "pages/video/VideoLoader.h"
+#include "platform/LoaderRegistry.h"
+#include "platform/NativeServices.h"
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "stage/Event.h"
+#include "stage/Events.h"
+#include "stage/PointerRouter.h"
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+#include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QQuickWindow>
+#include <cmath>
+
+using stage::Clip;
+using stage::Event;
+using stage::Events;
+using stage::Ticker;
+using stage::Tween;
+namespace EventType = stage::EventType;
+
+DORVI_REGISTER_PAGE("video", VideoMain);
+
+VideoMain::VideoMain(QQuickItem *root) : stage::PageController(root) {}
+
+VideoMain::~VideoMain()
+{
+    leave();
+}
+
+QQuickItem *VideoMain::bar() const
+{
+    return child(QStringLiteral("controls"));
+}
+
+QQuickItem *VideoMain::inner() const
+{
+    return stage::child(bar(), QStringLiteral("controls"));
+}
+
+Clip *VideoMain::playPause() const
+{
+    return qobject_cast<Clip *>(stage::child(inner(), QStringLiteral("playPause")));
+}
+
+QQuickItem *VideoMain::hitBar() const
+{
+    return stage::child(inner(), QStringLiteral("hitBar"));
+}
+
+QQuickItem *VideoMain::progressBar() const
+{
+    return stage::child(inner(), QStringLiteral("progressBar"));
+}
+
+double VideoMain::barShownY() const
+{
+    return ScaleManager::getStageHeight(root());
+}
+
+double VideoMain::barHiddenY() const
+{
+    QQuickItem *b = bar();
+    const double height = b ? b->height() * b->scale() : 0;
+    return barShownY() + height + 10;
+}
+
+void VideoMain::onAddedToStage()
+{
+    if (m_started || m_left)
+        return;
+    m_started = true;
+    m_stage = stage::stageOf(root());
+    if (SharedFunctionDevice::isDESKTOP())
+        startDesktop();
+    else
+        startDevice();
+}
+
+void VideoMain::onRemovedFromStage()
+{
+    leave();
+}
+
+// ---- devices --------------------------------------------------------------------------------
+
+void VideoMain::startDevice()
+{
+    m_native = true;
+    const QString path = Model::getInstance().Final_Video_Path;
+    const double w = ScaleManager::getStageWidth(root());
+    const double h = ScaleManager::getStageHeight(root());
+    platform::NativeVideoPlayer &player = platform::Services::videoPlayer();
+    if (auto *session = dynamic_cast<NativeVideoSession *>(&player))
+        session->createPlayer(path, 0, 0, w, h, true, NATIVE_OPTIONS, true);
+    else if (!player.play(path))
+        qWarning() << "video: the native player did not take" << path;
+    // The hardware Back key must reach the page while the player covers the screen.
+    if (m_stage)
+        m_stage->forceActiveFocus();
+}
+
+// ---- desktop --------------------------------------------------------------------------------
+
+void VideoMain::startDesktop()
+{
+    if (m_stage)
+        m_stageClick = Events::on(m_stage, EventType::Click, this, [this](Event &) { showControls(); });
+
+    const double w = ScaleManager::getStageWidth(root());
+    const double h = ScaleManager::getStageHeight(root());
+    m_loader = VideoLoader::create(this);
+    platform::LoaderRegistry::put(LOADER_NAME, m_loader);
+    connect(m_loader, &VideoLoader::loaded, this, &VideoMain::videoLoaded);
+    m_loader->load(Model::getInstance().Final_Video_Path, child(QStringLiteral("video_holder_mc")), w, h);
+
+    if (QQuickItem *b = bar()) {
+        ScaleManager::scaleSameAsSource(b);
+        ScaleManager::setCenter(b, true, false);
+        b->setY(barShownY());
+    }
+    // No input on the bar's parts until there is a video to control.
+    stage::setMouseEnabled(hitBar(), false);
+    stage::setMouseEnabled(playPause(), false);
+    armHide();
+}
+
+void VideoMain::armHide()
+{
+    QQuickItem *b = bar();
+    if (!b || m_left)
+        return;
+    stage::TweenOptions options;
+    options.ease = stage::Ease::backInOut;
+    options.delay = HIDE_DELAY_S;
+    Tween::to(b, {{QStringLiteral("y"), barHiddenY()}}, SLIDE_S, options);
+}
+
+void VideoMain::showControls()
+{
+    QQuickItem *b = bar();
+    if (!b || m_left || m_native)
+        return;
+    Tween::killTweensOf(b);
+    stage::TweenOptions options;
+    options.ease = stage::Ease::backInOut;
+    options.onComplete = [this] { armHide(); };
+    Tween::to(b, {{QStringLiteral("y"), barShownY()}}, SLIDE_S, options);
+}
+
+void VideoMain::videoLoaded()
+{
+    if (m_left)
+        return;
+    if (QQuickItem *progress = progressBar())
+        progress->setProperty("scaleX", 0.0);
+    if (QQuickItem *b = bar())
+        b->setVisible(true);
+    if (QQuickItem *hit = hitBar()) {
+        stage::setMouseChildren(hit, false);
+        Events::on(hit, EventType::MouseDown, this, [this](Event &) { beginScrub(); });
+        Events::on(hit, EventType::MouseUp, this, [this](Event &) { endScrub(); });
+    }
+    if (Clip *pp = playPause()) {
+        pp->setCursor(Qt::PointingHandCursor);
+        pp->gotoAndStop(QStringLiteral("pause"));
+        stage::setMouseChildren(pp, false);
+        Events::on(pp, EventType::MouseDown, this, [this](Event &) { togglePlay(); });
+    }
+    m_playing = true;
+    m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+    stage::setMouseEnabled(hitBar(), true);
+    stage::setMouseEnabled(playPause(), true);
+}
+
+void VideoMain::progressUpdate()
+{
+    if (!m_loader)
+        return;
+    const double duration = m_loader->duration();
+    const double time = m_loader->time();
+    m_durationMs = qint64(std::llround(duration * 1000.0));
+    const double fraction = duration > 0 ? std::clamp(time / duration, 0.0, 1.0) : 0.0;
+    if (QQuickItem *progress = progressBar())
+        progress->setProperty("scaleX", fraction);
+    // An unknown duration is not an end.
+    if (duration <= 0 || (time < duration && !m_loader->atEnd()))
+        return;
+    m_loader->seek(0);
+    m_loader->pause();
+    m_playing = false;
+    if (Clip *pp = playPause())
+        pp->gotoAndStop(QStringLiteral("play"));
+    if (QQuickItem *progress = progressBar())
+        progress->setProperty("scaleX", 0.0);
+}
+
+void VideoMain::togglePlay()
+{
+    Clip *pp = playPause();
+    if (!pp || !m_loader)
+        return;
+    showControls();
+    if (m_playing) {
+        pp->gotoAndStop(QStringLiteral("play"));
+        m_loader->pause();
+        m_playing = false;
+    } else {
+        pp->gotoAndStop(QStringLiteral("pause"));
+        m_loader->play();
+        m_playing = true;
+    }
+}
+
+void VideoMain::beginScrub()
+{
+    if (m_scrubbing || !m_loader)
+        return;
+    m_scrubbing = true;
+    Ticker::instance().remove(m_progressFrame);
+    m_progressFrame = 0;
+    m_scrubFrame = Ticker::instance().onFrame(this, [this] { scrubUpdate(); });
+    if (m_stage)
+        m_stageUp = Events::on(m_stage, EventType::MouseUp, this, [this](Event &) { endScrub(); });
+    scrubUpdate();
+}
+
+void VideoMain::scrubUpdate()
+{
+    showControls();
+    QQuickItem *hit = hitBar();
+    if (!hit || !m_loader || hit->width() <= 0)
+        return;
+    QPointF scenePos;
+    if (QQuickWindow *w = hit->window()) {
+        if (stage::PointerRouter *router = stage::PointerRouter::of(w))
+            scenePos = router->lastPos();
+    }
+    const double fraction = std::clamp(hit->mapFromScene(scenePos).x() / hit->width(), 0.0, 1.0);
+    m_loader->seek(double(m_durationMs) * fraction / 1000.0);
+    if (QQuickItem *progress = progressBar())
+        progress->setProperty("scaleX", fraction);
+}
+
+void VideoMain::endScrub()
+{
+    if (!m_scrubbing)
+        return;
+    m_scrubbing = false;
+    Ticker::instance().remove(m_scrubFrame);
+    m_scrubFrame = 0;
+    if (m_stageUp)
+        Events::off(m_stageUp);
+    m_stageUp = 0;
+    if (!m_left && !m_progressFrame)
+        m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+void VideoMain::leave()
+{
+    if (m_left || !m_started)
+        return;
+    m_left = true;
+    if (m_native) {
+        if (auto *session = dynamic_cast<NativeVideoSession *>(&platform::Services::videoPlayer())) {
+            session->removePlayer();
+            session->releaseService();
+        }
+        return;
+    }
+    if (m_stageClick)
+        Events::off(m_stageClick);
+    if (m_stageUp)
+        Events::off(m_stageUp);
+    m_stageClick = m_stageUp = 0;
+    m_scrubbing = false;
+    Ticker::instance().removeAllOwnedBy(this);
+    m_progressFrame = m_scrubFrame = 0;
+    if (QQuickItem *b = bar())
+        Tween::killTweensOf(b);
+    if (m_loader) {
+        VideoLoader *loader = m_loader;
+        m_loader = nullptr;
+        if (platform::LoaderRegistry::get(LOADER_NAME) == loader)
+            platform::LoaderRegistry::remove(LOADER_NAME);
+        loader->disconnect(this);
+        loader->unload();
+        loader->deleteLater();
+    }
+    if (QQuickItem *holder = child(QStringLiteral("video_holder_mc"))) {
+        stage::removeChild(holder);
+        holder->deleteLater();
+    }
+}
