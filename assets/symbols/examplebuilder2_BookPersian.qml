@@ -1,0 +1,242 @@
+// Question bank of the grade: one frame per lesson, three levels of ready-made questions.
+import QtQuick
+import DorviStage 1.0
+
+Clip {
+    totalFrames: 10
+    Item {
+        property string frames: "1"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «دوست» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «پرنده» را بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «باغ» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مهربان» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «دوست» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «مادر» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «دفتر» یک جمله بساز." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «سیب» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «نان» را با خط خوش بنویس." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «درخت» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «کوه» را با خط خوش بنویس." }
+        }
+    }
+    Item {
+        property string frames: "2"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «کوه» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «مدرسه» را بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «گل» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «قلم» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «مدرسه» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «نان» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «کتاب» را بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «خورشید» یک هم‌خانواده بنویس." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «مدرسه» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «باران» را بنویس." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «آب» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مهربان» چند حرف دارد؟" }
+        }
+    }
+    Item {
+        property string frames: "3"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «دفتر» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «دوست» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «کتاب» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «کوه» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «نان» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "با کلمهٔ «پدر» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «دفتر» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «باران» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «ستاره» را بنویس." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «دریا» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "با کلمهٔ «خورشید» یک جمله بساز." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "برای کلمهٔ «درخت» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «آب» یک هم‌خانواده بنویس." }
+        }
+    }
+    Item {
+        property string frames: "4"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «دفتر» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «کتاب» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «پرنده» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «باغ» را بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «نان» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «باران» یک جمله بساز." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "برای کلمهٔ «دفتر» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «آب» یک جمله بساز." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «کوه» را بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «خورشید» یک جمله بساز." }
+        }
+    }
+    Item {
+        property string frames: "5"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "برای کلمهٔ «دریا» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «آب» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «باران» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «درخت» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «مدرسه» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مادر» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «باران» یک هم‌خانواده بنویس." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «درخت» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مهربان» را با خط خوش بنویس." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «آب» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "کلمهٔ «باغ» چند حرف دارد؟" }
+        }
+    }
+    Item {
+        property string frames: "6"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «درخت» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «گل» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "کلمهٔ «ستاره» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «دریا» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «پدر» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «پدر» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "کلمهٔ «باران» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «قلم» یک جمله بساز." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «ستاره» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «قلم» یک جمله بساز." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «پرنده» را بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «مهربان» را بنویس." }
+        }
+    }
+    Item {
+        property string frames: "7"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «خورشید» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «سیب» را بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مهربان» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "کلمهٔ «خورشید» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «ستاره» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «دفتر» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «مهربان» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «درخت» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «سیب» چند حرف دارد؟" }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «گل» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «پرنده» یک هم‌خانواده بنویس." }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «ستاره» را بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «دفتر» یک هم‌خانواده بنویس." }
+        }
+    }
+    Item {
+        property string frames: "8"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «دریا» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «ستاره» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «مادر» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «سیب» را بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «مهربان» را بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «نان» را بنویس." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «پدر» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «دفتر» چند حرف دارد؟" }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «کوه» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «خورشید» را با خط خوش بنویس." }
+        }
+    }
+    Item {
+        property string frames: "9"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «آب» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «دریا» را بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «نان» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «سیب» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مهربان» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «کوه» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «سیب» را بنویس." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "با کلمهٔ «درخت» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «مدرسه» چند حرف دارد؟" }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «آب» را بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «دفتر» یک جمله بساز." }
+        }
+    }
+    Item {
+        property string frames: "10"
+        Item {
+            objectName: "L_mc"
+            ExamplebuilderQuestion { text: "برای کلمهٔ «پرنده» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «گل» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "برای کلمهٔ «مدرسه» یک هم‌خانواده بنویس." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «دوست» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "با کلمهٔ «پرنده» یک جمله بساز." }
+            ExamplebuilderQuestion { text: "کلمهٔ «نان» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «کتاب» چند حرف دارد؟" }
+            ExamplebuilderQuestion { text: "با کلمهٔ «آب» یک جمله بساز." }
+        }
+        Item {
+            objectName: "M_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «آب» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "کلمهٔ «دریا» چند حرف دارد؟" }
+        }
+        Item {
+            objectName: "H_mc"
+            ExamplebuilderQuestion { text: "کلمهٔ «درخت» را با خط خوش بنویس." }
+            ExamplebuilderQuestion { text: "هم‌معنی کلمهٔ «سیب» را بنویس." }
+        }
+    }
+}

@@ -1,0 +1,262 @@
+#include "pages/examplebuilder/ExamMain.h"
+
+#include "model/Model.h"
+#include "pages/examplebuilder/BookSelector.h"
+#include "pages/examplebuilder/ExamConstants.h"
+#include "pages/examplebuilder/ExampleBuilderModel.h"
+#include "pages/examplebuilder/Panel.h"
+#include "stage/Clip.h"
+#include "stage/DisplayTree.h"
+#include "utility/date/MyDate.h"
+#include "utility/scrollmanager/ScrollMT.h"
+#include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunction.h"
+#include "utility/util/numerickeyboard/NumericKeyboard.h"
+#include "utility/util/numerickeyboard/NumericKeyboardMain.h"
+#include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"
+
+#include <QDebug>
+
+DORVI_REGISTER_PAGE("examplebuilder1", ExamMain);
+DORVI_REGISTER_PAGE("examplebuilder2", ExamMain);
+DORVI_REGISTER_PAGE("examplebuilder3", ExamMain);
+DORVI_REGISTER_PAGE("examplebuilder4", ExamMain);
+DORVI_REGISTER_PAGE("examplebuilder5", ExamMain);
+
+QPointer<ExamMain> ExamMain::instance;
+
+namespace {
+const QString kSheets = QStringLiteral("master_paper");
+const QString kPaper = QStringLiteral("examplebuilder_Paper");
+// Legacy-font text of the page counter: {0} this sheet, {1} all sheets.
+const QString kCounterTemplate = QStringLiteral(" {1} pH {0}\u00BEd\u00FF\u00C5");
+const QString kCounterShown = QStringLiteral("صفحهٔ {0} از {1}");
+
+void setText(QQuickItem *holder, const QString &text)
+{
+    if (QQuickItem *field = stage::child(holder, QStringLiteral("_txt")))
+        field->setProperty("text", text);
+}
+
+stage::Clip *clipChild(QQuickItem *parent, const QString &name)
+{
+    return qobject_cast<stage::Clip *>(stage::child(parent, name));
+}
+}
+
+ExamMain::ExamMain(QQuickItem *root) : stage::PageController(root)
+{
+    instance = this;
+    // The module's name carries the grade whose question banks it holds.
+    m_module = root ? root->objectName() : QString();
+    ExampleBuilderModel::reset();
+    ExampleBuilderModel::getInstance().AttackBook = ExamConstants::BOOK_MATHEMATICS;
+}
+
+ExamMain::~ExamMain()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+QQuickItem *ExamMain::content() const
+{
+    return child(QStringLiteral("content_mc"));
+}
+
+QQuickItem *ExamMain::sheets() const
+{
+    return stage::child(content(), kSheets);
+}
+
+QString ExamMain::bankSymbol(const QString &bookId) const
+{
+    return m_module + QStringLiteral("_Book") + bookId;
+}
+
+void ExamMain::onAddedToStage()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")), ScaleManager::ALIGN_CENTER,
+                            ScaleManager::PROPORTIONAL_OUTSIDE);
+    ScaleManager::myAutoFit(content(), ScaleManager::ALIGN_CENTER, ScaleManager::PROPORTIONAL_INSIDE);
+
+    m_countBox = NumericKeyboardMain::attach(stage::child(content(), QStringLiteral("Input_mc")));
+    m_panel = new Panel(this, stage::child(content(), QStringLiteral("Panel_mc")));
+    m_books = new BookSelector(this, stage::child(content(), QStringLiteral("BookSelector")));
+    m_books->start();
+}
+
+void ExamMain::onRemovedFromStage()
+{
+    ExampleBuilderModel::getInstance().ScrollManager = nullptr;
+}
+
+void ExamMain::ChangeBook()
+{
+    QQuickItem *old = sheets();
+    if (!old)
+        return;
+    stage::removeChild(old);
+    old->deleteLater();
+}
+
+stage::Clip *ExamMain::getAttackBooks() const
+{
+    QQuickItem *item = stage::ModuleHost::createSymbol(bankSymbol(ExampleBuilderModel::getInstance().AttackBook), nullptr);
+    auto *bank = qobject_cast<stage::Clip *>(item);
+    if (!bank) {
+        delete item;
+        qWarning() << "worksheets: no question bank" << bankSymbol(ExampleBuilderModel::getInstance().AttackBook);
+    }
+    return bank;
+}
+
+QQuickItem *ExamMain::levelContainer(stage::Clip *bank, const QString &level)
+{
+    if (!bank)
+        return nullptr;
+    const QString name = level + QStringLiteral("_mc");
+    // Every lesson frame has its own three containers; the frame's holder shows them.
+    for (QQuickItem *frame : bank->childItems()) {
+        if (!stage::Clip::childShownOnFrame(frame, bank->currentFrame()))
+            continue;
+        if (QQuickItem *c = stage::child(frame, name))
+            return c;
+    }
+    return nullptr;
+}
+
+void ExamMain::SetMax(const QString &Lesson)
+{
+    ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
+    model.Max_L = model.Max_M = model.Max_H = 0;
+    std::unique_ptr<stage::Clip> bank(getAttackBooks());
+    const int lesson = SharedFunction::AdvanceNumFinder(Lesson).toInt();
+    if (bank && lesson >= 1 && lesson <= bank->totalFrames()) {
+        bank->gotoAndStop(lesson);
+        auto count = [&](const QString &level) {
+            QQuickItem *c = levelContainer(bank.get(), level);
+            return c ? uint(c->childItems().size()) : 0u;
+        };
+        model.Max_L = count(QStringLiteral("L"));
+        model.Max_M = count(QStringLiteral("M"));
+        model.Max_H = count(QStringLiteral("H"));
+    }
+    if (m_countBox)
+        m_countBox->setMaxNumberCanInput(quint64(model.Max_L));
+}
+
+void ExamMain::drawLevel(const QString &level, uint count, QList<QQuickItem *> &picked)
+{
+    if (count == 0)
+        return;
+    stage::Clip *bank = getAttackBooks();
+    if (!bank)
+        return;
+    bank->gotoAndStop(int(ExampleBuilderModel::getInstance().AttackLesson));
+    QQuickItem *container = levelContainer(bank, level);
+    const QList<QQuickItem *> questions = container ? container->childItems() : QList<QQuickItem *>();
+    const uint total = uint(questions.size());
+    // The draw cannot find more distinct questions than the lesson holds.
+    if (total > 0) {
+        const QVariantList drawn = SharedFunction::GenerateArray(0, total - 1, qMin(count, total));
+        for (int i = 1; i < drawn.size(); ++i) {
+            QQuickItem *q = questions.at(drawn.at(i).toInt());
+            q->setParent(nullptr);   // outlives the bank; the sheet takes it over
+            picked << q;
+        }
+    }
+    // The bank lives on with the sheets: its drawn questions came from its component.
+    m_banks << bank;
+}
+
+void ExamMain::ShowExam()
+{
+    ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
+    QList<QQuickItem *> picked;
+    drawLevel(QStringLiteral("L"), model.QuestionL, picked);
+    drawLevel(QStringLiteral("M"), model.QuestionM, picked);
+    drawLevel(QStringLiteral("H"), model.QuestionH, picked);
+    layOut(picked);
+}
+
+void ExamMain::layOut(const QList<QQuickItem *> &picked)
+{
+    ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
+    ChangeBook();
+    QQuickItem *area = content();
+    if (!area)
+        return;
+    auto *holder = new QQuickItem;
+    holder->setObjectName(kSheets);
+    holder->setParent(area);
+    for (stage::Clip *bank : std::as_const(m_banks)) {
+        bank->setVisible(false);
+        bank->setParent(holder);
+    }
+    m_banks.clear();
+    double offset = 0;
+    double width = 0;
+    const QString date = MyDate().today.fullY;
+    m_currentY = ExamConstants::YPOSITION;
+    int counter = 1;
+    bool sheetDue = true;
+    QQuickItem *sheet = nullptr;
+    // The numbers on the sheets count what was actually drawn.
+    const int total = int(picked.size());
+    const int pages = (total + ExamConstants::FIELD - 1) / ExamConstants::FIELD;
+    for (int i = 0; i < total; ++i) {
+        QQuickItem *q = picked.at(i);
+        setText(stage::child(q, QStringLiteral("Num_mc")), QStringLiteral("-") + QString::number(i + 1));
+        q->setPosition(QPointF(ExamConstants::X, m_currentY));
+        m_currentY += q->height() + ExamConstants::DISTANCE;
+        if (sheetDue) {
+            sheet = stage::ModuleHost::createSymbol(kPaper, holder);
+            if (!sheet) {
+                qWarning() << "worksheets: the sheet symbol" << kPaper << "is missing";
+                qDeleteAll(picked.mid(i));
+                break;
+            }
+            sheet->setObjectName(QStringLiteral("Paper") + QString::number(counter));
+            QQuickItem *pageCounter = stage::child(sheet, QStringLiteral("PageCounter_mc"));
+            setText(pageCounter, SharedFunction::substitute(kCounterTemplate, counter, pages));
+            if (QQuickItem *shown = stage::child(pageCounter, QStringLiteral("_shown")))
+                shown->setProperty("text", SharedFunction::substitute(kCounterShown, counter, pages));
+            if (stage::Clip *book = clipChild(sheet, QStringLiteral("Book_mc")))
+                book->gotoAndStop(model.AttackBook);
+            setText(stage::child(sheet, QStringLiteral("Date_mc")), date);
+            if (stage::Clip *grade = clipChild(sheet, QStringLiteral("Section_mc")))
+                grade->gotoAndStop(int(Model::getInstance().Section));
+            if (stage::Clip *lesson = clipChild(sheet, QStringLiteral("Lesson_mc")))
+                lesson->gotoAndStop(QStringLiteral("L") + QString::number(model.AttackLesson));
+            sheet->setY(offset);
+            offset += sheet->height() + 5;
+            width = qMax(width, sheet->width());
+            sheetDue = false;
+        }
+        q->setParent(sheet);
+        stage::addChild(sheet, q);
+        if ((i + 1) % ExamConstants::FIELD == 0) {
+            if (QQuickItem *bar = stage::child(q, QStringLiteral("Bar_mc")))
+                bar->setVisible(false);
+            sheetDue = true;
+            ++counter;
+            m_currentY = ExamConstants::YPOSITION;
+        }
+    }
+    holder->setSize(QSizeF(width, qMax(0.0, offset - 5)));
+
+    auto *scroller = new ScrollMT(holder, QRectF(76, 71, holder->width(), 450), QRectF(), true);
+    model.ScrollManager = scroller;
+    stage::addChild(area, holder);
+    if (QQuickItem *input = stage::child(area, QStringLiteral("Input_mc"))) {
+        const int a = stage::childIndex(holder), b = stage::childIndex(input);
+        if (a > b) {
+            stage::setChildIndex(input, a);
+            stage::setChildIndex(holder, b);
+        }
+    }
+}

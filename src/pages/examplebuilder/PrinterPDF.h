@@ -1,0 +1,48 @@
+#pragma once
+// Turns the worksheet sheets into a PDF file, one page per sheet: on devices into the storage
+// folder and then the share sheet; on the desktop into "dorvipavrel" on the Desktop. Each export
+// is its own object, which deletes itself after its last step.
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+class PrinterPDF : public QObject
+{
+    Q_OBJECT
+public:
+    PrinterPDF();
+
+    // Starts the export of holder's children; returns at once.
+    void Print(QQuickItem *holder);
+
+    // File name of the current book, grade and lesson; "" for a book without a stem.
+    static QString fileName();
+    // Where the file goes on this platform.
+    static QString targetPath();
+    // The PDF bytes of the pictures, one page each, fitted and centred.
+    static QByteArray buildDocument(const QList<QImage> &pictures);
+
+    static inline const QString DESKTOP_TOAST = QStringLiteral("فایل پی دی اف داخل دستکتاپ کامپیوتر ذخیره شد");
+    static inline const QString FAILED_TOAST = QStringLiteral("ذخیره فایل پی دی اف انجام نشد");
+
+Q_SIGNALS:
+    // After the last step; path is empty when nothing was written.
+    void finished(const QString &path);
+
+private:
+    void build();
+    void grabNext();
+    void save();
+    void share();
+    void finish(const QString &path);
+
+    QPointer<QQuickItem> m_holder;
+    QList<QPointer<QQuickItem>> m_sheets;
+    QList<QImage> m_pictures;
+    QString m_path;
+    bool m_spinner = false;
+};

@@ -1,0 +1,374 @@
+// The worksheet builder on its real layouts: book and lesson choice, the count box, the random
+// draw laid out three to a sheet, and the PDF export checked with pdfinfo, qpdf and pdftoppm.
+
+#include "WorksheetFixture.h"
+#include "pages/examplebuilder/ExamMain.h"
+#include "pages/examplebuilder/ExampleBuilderModel.h"
+#include "pages/examplebuilder/PrinterPDF.h"
+#include "platform/StandIns.h"
+#include "utility/date/MyDate.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+// Records whether the spinner was still up when the share sheet opened.
+class SpyShare : public platform::StandInShareSheet
+{
+public:
+    void shareFile(const QString &path, const QString &mimeType, std::function<void(platform::ShareResult)> done,
+                   QObject *context) override
+    {
+        spinnerAtShare = platform::Services::spinner().isShown();
+        platform::StandInShareSheet::shareFile(path, mimeType, std::move(done), context);
+    }
+    bool spinnerAtShare = true;
+};
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+int pdfPages(const QString &file)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+}
+
+class TestExampleBuilder : public QObject
+{
+    Q_OBJECT
+
+    ExamMain *page() const { return ExamMain::instance; }
+    ExampleBuilderModel &model() const { return ExampleBuilderModel::getInstance(); }
+    QList<QQuickItem *> sheets() const
+    {
+        QList<QQuickItem *> out;
+        if (QQuickItem *h = page()->sheets()) {
+            for (QQuickItem *c : h->childItems())
+                if (c->isVisible())
+                    out << c;
+        }
+        return out;
+    }
+    static QList<QQuickItem *> questionsOn(QQuickItem *sheet)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *c : sheet->childItems())
+            if (stage::child(c, QStringLiteral("Num_mc")))
+                out << c;
+        return out;
+    }
+    static QString text(QQuickItem *holder)
+    {
+        return stage::child(holder, QStringLiteral("_txt"))->property("text").toString();
+    }
+    QQuickItem *open(wsfix::Stage &s, int grade)
+    {
+        QQuickItem *root = s.open(QStringLiteral("examplebuilder%1").arg(grade));
+        return root && page() ? root : nullptr;
+    }
+    void type(const QString &digits)
+    {
+        page()->countBox()->setText(digits);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        wsfix::installToastCapture();
+        wsfix::setPlatform(platform::Profile::Desktop);
+    }
+    void init()
+    {
+        wsfix::setPlatform(platform::Profile::Desktop);
+        MyDate::setTodayForTest(QDate());
+    }
+
+    void pageStartChoosesMathematicsAndLessonOne()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        QCOMPARE(model().AttackBook, QStringLiteral("Mathematics"));
+        Panel *panel = page()->panel();
+        QCOMPARE(panel->chosenBox(), panel->box(1));
+        QCOMPARE(wsfix::clip(panel->box(1))->currentLabel(), QStringLiteral("Select"));
+        QCOMPARE(wsfix::clip(panel->box(2))->currentLabel(), QStringLiteral("DeSelect"));
+        QCOMPARE(page()->countBox()->text(), QString());
+        QVERIFY(stage::mouseEnabled(panel->startButton()));
+        QVERIFY(!stage::mouseEnabled(panel->printButton()));
+        QVERIFY(!page()->sheets());
+        QVERIFY(panel->Leveling);
+        QCOMPARE(model().Max_L, 7u);   // lesson 1 of the grade's bank
+        QCOMPARE(page()->countBox()->textBox()->maxNumberCanInput(), quint64(7));
+        QVERIFY(!stage::mouseEnabled(page()->bookSelector()->button("Mathematics")));
+    }
+
+    void lessonBoxesFollowTheBook()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        Panel *panel = page()->panel();
+        auto visibleBoxes = [panel] {
+            int n = 0;
+            for (int i = 1; panel->box(i); ++i)
+                n += panel->box(i)->isVisible() ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(visibleBoxes(), 12);
+        QVERIFY(!panel->box(13)->isVisible());
+        QCOMPARE(wsfix::clip(stage::child(panel->box(12), "_mc"))->currentLabel(), QStringLiteral("L12"));
+        wsfix::click(page()->bookSelector()->button("Science"));
+        QCOMPARE(model().AttackBook, QStringLiteral("Science"));
+        QCOMPARE(visibleBoxes(), 7);
+        QVERIFY(!panel->box(8)->isVisible());
+        QCOMPARE(panel->chosenBox(), panel->box(1));
+        QVERIFY(stage::mouseEnabled(page()->bookSelector()->button("Mathematics")));
+    }
+
+    void typedCountAboveTheMaximumPutsEveryQuestionOnce()
+    {
+        MyDate::setTodayForTest(QDate(2024, 3, 20));
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        // The keypad keeps the maximum in place of a larger number.
+        page()->countBox()->textBox()->appendText(QStringLiteral("9"));
+        page()->countBox()->textBox()->appendText(QStringLiteral("9"));
+        QCOMPARE(page()->countBox()->text(), QStringLiteral("7"));
+        wsfix::click(page()->panel()->startButton());
+        QVERIFY(stage::mouseEnabled(page()->panel()->printButton()));
+        QCOMPARE(model().AttackLesson, 1u);
+        const QList<QQuickItem *> papers = sheets();
+        QCOMPARE(papers.size(), 3);
+        QSet<QString> seen;
+        int number = 0;
+        for (int n = 0; n < papers.size(); ++n) {
+            QQuickItem *sheet = papers.at(n);
+            QCOMPARE(sheet->objectName(), QStringLiteral("Paper%1").arg(n + 1));
+            QCOMPARE(sheet->y(), n == 0 ? 0.0 : papers.at(n - 1)->y() + papers.at(n - 1)->height() + 5);
+            QCOMPARE(text(stage::child(sheet, "PageCounter_mc")),
+                     QStringLiteral(" 3 pH %1\u00BEd\u00FF\u00C5").arg(n + 1));
+            QCOMPARE(text(stage::child(sheet, "Date_mc")), QStringLiteral("1403/1/1"));
+            QCOMPARE(wsfix::clip(stage::child(sheet, "Book_mc"))->currentLabel(), QStringLiteral("Mathematics"));
+            QCOMPARE(wsfix::clip(stage::child(sheet, "Section_mc"))->currentFrame(), 3);
+            QCOMPARE(wsfix::clip(stage::child(sheet, "Lesson_mc"))->currentLabel(), QStringLiteral("L1"));
+            const QList<QQuickItem *> qs = questionsOn(sheet);
+            QCOMPARE(qs.size(), n < 2 ? 3 : 1);
+            double y = 160;
+            for (int i = 0; i < qs.size(); ++i) {
+                QQuickItem *q = qs.at(i);
+                ++number;
+                QCOMPARE(text(stage::child(q, "Num_mc")), QStringLiteral("-%1").arg(number));
+                QCOMPARE(q->x(), 570.0);
+                QCOMPARE(q->y(), y);
+                y += q->height() + 1;
+                seen << q->property("text").toString() + QString::number(quintptr(q));
+                QCOMPARE(stage::child(q, "Bar_mc")->isVisible(), number % 3 != 0);
+            }
+        }
+        QCOMPARE(seen.size(), 7);
+        QVERIFY(model().ScrollManager);
+        // The count box stays in front of the sheets.
+        QVERIFY(stage::childIndex(page()->countBox()->component()) > stage::childIndex(page()->sheets()));
+    }
+
+    void threeQuestionsGiveOneSheet()
+    {
+        wsfix::Stage s(4);
+        QVERIFY(open(s, 4));
+        type(QStringLiteral("3"));
+        wsfix::click(page()->panel()->startButton());
+        QCOMPARE(sheets().size(), 1);
+        const QList<QQuickItem *> qs = questionsOn(sheets().first());
+        QCOMPARE(qs.size(), 3);
+        QVERIFY(!stage::child(qs.last(), "Bar_mc")->isVisible());
+        QCOMPARE(text(stage::child(sheets().first(), "PageCounter_mc")), QStringLiteral(" 1 pH 1\u00BEd\u00FF\u00C5"));
+    }
+
+    void emptyCountShowsTheToastAndChangesNothing()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        wsfix::toasts().clear();
+        wsfix::click(page()->panel()->startButton());
+        QCOMPARE(wsfix::toasts(), QStringList{QStringLiteral("لطفا تعداد سوال را وارد کن")});
+        QVERIFY(!page()->sheets());
+        QVERIFY(!stage::mouseEnabled(page()->panel()->printButton()));
+        type(QStringLiteral("0"));
+        wsfix::click(page()->panel()->startButton());
+        QCOMPARE(wsfix::toasts().size(), 2);
+        QVERIFY(!page()->sheets());
+    }
+
+    void withoutTheCountBoxStartTakesAllQuestions()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        page()->countBox()->component()->setVisible(false);
+        wsfix::click(page()->bookSelector()->button("Persian"));
+        QVERIFY(!page()->panel()->Leveling);
+        wsfix::click(page()->panel()->box(2));
+        wsfix::click(page()->panel()->startButton());
+        QCOMPARE(model().QuestionL, model().Max_L);
+        int total = 0;
+        for (QQuickItem *sheet : sheets())
+            total += questionsOn(sheet).size();
+        QCOMPARE(uint(total), model().Max_L);
+        QCOMPARE(model().AttackLesson, 2u);
+    }
+
+    void choosingAgainDoesNothingAndAnotherChoiceClearsTheSheets()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        type(QStringLiteral("4"));
+        wsfix::click(page()->panel()->startButton());
+        QVERIFY(page()->sheets());
+        wsfix::click(page()->bookSelector()->button("Mathematics"));
+        wsfix::click(page()->panel()->box(1));
+        QVERIFY(page()->sheets());
+        QVERIFY(stage::mouseEnabled(page()->panel()->printButton()));
+        QCOMPARE(page()->countBox()->text(), QStringLiteral("4"));
+
+        wsfix::click(page()->panel()->box(3));
+        QVERIFY(!page()->sheets());
+        QVERIFY(!stage::mouseEnabled(page()->panel()->printButton()));
+        QCOMPARE(page()->countBox()->text(), QString());
+        QCOMPARE(wsfix::clip(stage::findDescendant(page()->root(), "selectedLesson_mc"))->currentFrame(), 3);
+        QCOMPARE(wsfix::clip(page()->panel()->box(1))->currentLabel(), QStringLiteral("DeSelect"));
+
+        type(QStringLiteral("2"));
+        wsfix::click(page()->panel()->startButton());
+        QVERIFY(page()->sheets());
+        wsfix::click(page()->bookSelector()->button("Persian"));
+        QVERIFY(!page()->sheets());
+    }
+
+    void desktopExportWritesOnePagePerSheetOnTheDesktop()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        type(QStringLiteral("7"));
+        wsfix::click(page()->panel()->startButton());
+        auto *share = new SpyShare;
+        platform::Services::setShareSheet(std::unique_ptr<platform::ShareSheet>(share));
+        wsfix::toasts().clear();
+        for (int round = 0; round < 2; ++round) {
+            wsfix::click(page()->panel()->printButton());
+            QTRY_COMPARE(wsfix::toasts().size(), round + 1);
+        }
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                             + QStringLiteral("/dorvipavrel/riyazi3_dars1_dorvipavrel.pdf");
+        QTRY_VERIFY(QFile::exists(file));
+        QTest::qWait(300);
+        QCOMPARE(wsfix::toasts().first(), PrinterPDF::DESKTOP_TOAST);
+        QCOMPARE(pdfPages(file), 3);
+        int code = -1;
+        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
+        QCOMPARE(code, 0);
+        QVERIFY(share->log.isEmpty());
+        // The sheet is really drawn on the page: its blue frame and dark text show.
+        QTemporaryDir dir;
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file,
+                                         dir.filePath(QStringLiteral("p"))});
+        QImage first(dir.filePath(QStringLiteral("p-1.png")));
+        QVERIFY(!first.isNull());
+        first.save(testenv::artefactDir() + QStringLiteral("/worksheet_pdf_page1.png"));
+        int dark = 0;
+        for (int y = 0; y < first.height(); y += 2)
+            for (int x = 0; x < first.width(); x += 2)
+                dark += qGray(first.pixel(x, y)) < 120 ? 1 : 0;
+        QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+        s.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/worksheet_page.png"));
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files).size(), 1);   // replaced
+    }
+
+    void deviceExportSharesAfterTheSpinnerIsGone()
+    {
+        wsfix::setPlatform(platform::Profile::Android);
+        wsfix::Stage s(2);
+        QVERIFY(open(s, 2));
+        wsfix::click(page()->bookSelector()->button("Persian"));
+        wsfix::click(page()->panel()->box(4));
+        type(QStringLiteral("5"));
+        wsfix::click(page()->panel()->startButton());
+        auto *share = new SpyShare;
+        platform::Services::setShareSheet(std::unique_ptr<platform::ShareSheet>(share));
+        auto *spinner = platform::Services::as<platform::StandInSpinner>(platform::Services::spinner());
+        QVERIFY(spinner);
+        wsfix::click(page()->panel()->printButton());
+        QVERIFY(spinner->isShown());
+        QTRY_COMPARE(share->log.size(), 1);
+        const QString file = AirModel::storagePath + QStringLiteral("/farsi2_dars4_dorvipavrel.pdf");
+        QCOMPARE(share->log.first(), QStringLiteral("file ") + file + QStringLiteral("|application/pdf"));
+        QVERIFY(!share->spinnerAtShare);
+        QCOMPARE(pdfPages(file), 2);
+    }
+
+    void documentPagesFollowThePicturesInOrderAndCentred()
+    {
+        QList<QImage> pictures;
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+        for (const QColor &c : colours) {
+            QImage img(400, 200, QImage::Format_RGB32);
+            img.fill(c);
+            pictures << img;
+        }
+        const QByteArray pdf = PrinterPDF::buildDocument(pictures);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("five.pdf"));
+        QVERIFY(platform::writeFileAtomic(file, pdf));
+        QCOMPARE(pdfPages(file), 5);
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), file,
+                                         dir.filePath(QStringLiteral("p"))});
+        for (int n = 0; n < 5; ++n) {
+            QImage page(dir.filePath(QStringLiteral("p-%1.png").arg(n + 1)));
+            QVERIFY2(!page.isNull(), "page not rendered");
+            auto near = [](QColor a, QColor b) {
+                return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+            };
+            QVERIFY(near(page.pixelColor(page.width() / 2, page.height() / 2), colours.at(n)));
+            // Fitted to the width and centred: white above and below the picture.
+            QVERIFY(near(page.pixelColor(page.width() / 2, 2), Qt::white));
+            QVERIFY(near(page.pixelColor(page.width() / 2, page.height() - 3), Qt::white));
+            QVERIFY(near(page.pixelColor(2, page.height() / 2), colours.at(n)));
+        }
+    }
+
+    void fileNamesByBookGradeAndLesson_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<uint>("grade");
+        QTest::addColumn<uint>("lesson");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("maths") << "Mathematics" << 3u << 7u << "riyazi3_dars7_dorvipavrel.pdf";
+        QTest::newRow("persian") << "Persian" << 1u << 10u << "farsi1_dars10_dorvipavrel.pdf";
+        QTest::newRow("science") << "Science" << 5u << 2u << "olum5_dars2_dorvipavrel.pdf";
+        QTest::newRow("unknown book") << "Art" << 5u << 2u << "";
+    }
+    void fileNamesByBookGradeAndLesson()
+    {
+        QFETCH(QString, book);
+        QFETCH(uint, grade);
+        QFETCH(uint, lesson);
+        QFETCH(QString, name);
+        ExampleBuilderModel::reset();
+        model().AttackBook = book;
+        model().AttackLesson = lesson;
+        Model::getInstance().Section = grade;
+        QCOMPARE(PrinterPDF::fileName(), name);
+    }
+};
+
+QTEST_MAIN(TestExampleBuilder)
+#include "tst_examplebuilder.moc"
