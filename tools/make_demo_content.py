@@ -150,6 +150,109 @@ ITEMS = [
     ("books/mathematics1/lesson9/evil.dpm", Copy("games/evil.dpm")),
     ("books/mathematics1/lesson9/evil_import.dpm", Copy("games/evil_import.dpm")),
 ]
+
+class ContentAudio:
+    """A short MP3 for the song and dictation pages: a little tune made with sox (song) or a
+    spoken line made with espeak-ng (dictation), encoded with lame. Kept once made."""
+
+    TUNES = ["C4 E4 G4 E4", "D4 F4 A4 F4", "E4 G4 B4 G4", "C4 D4 E4 C4", "G4 E4 C4 E4"]
+
+    def __init__(self, code, spoken):
+        self.code = code
+        self.spoken = spoken
+
+    def inputs(self):
+        return []
+
+    def up_to_date(self, target):
+        try:
+            return os.path.getsize(target) > 0
+        except OSError:
+            return False
+
+    def build(self, tmp_path):
+        wav = tmp_path + ".wav"
+        try:
+            if self.spoken:
+                subprocess.run(["espeak-ng", "-v", "fa", "-s", "140", "-w", wav, "املا " + self.code[-2:]],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            else:
+                notes = self.TUNES[sum(map(ord, self.code)) % len(self.TUNES)].split()
+                parts = []
+                for i, n in enumerate(notes * 2):
+                    part = "%s.%d.wav" % (tmp_path, i)
+                    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", part, "synth", "0.35", "pluck", n],
+                                   check=True)
+                    parts.append(part)
+                subprocess.run(["sox"] + parts + [wav], check=True)
+                for part in parts:
+                    os.unlink(part)
+            subprocess.run(["lame", "--quiet", "-b", "48", wav, tmp_path], check=True)
+        finally:
+            if os.path.exists(wav):
+                os.unlink(wav)
+
+
+def tiny_pdf(title, pages=2):
+    """A small valid PDF worksheet: one line of text per page, written by hand (no libraries)."""
+    def make(path):
+        objs = ["<< /Type /Catalog /Pages 2 0 R >>", None, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+        kids = []
+        for n in range(1, pages + 1):
+            text = "BT /F1 28 Tf 72 720 Td (%s - page %d) Tj ET" % (title, n)
+            objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text))
+            objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R "
+                        "/Resources << /Font << /F1 3 0 R >> >> >>" % len(objs))
+            kids.append("%d 0 R" % len(objs))
+        objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(kids), pages)
+        out = b"%PDF-1.4\n"
+        offsets = []
+        for i, body in enumerate(objs, 1):
+            offsets.append(len(out))
+            out += ("%d 0 obj\n%s\nendobj\n" % (i, body)).encode("latin-1")
+        xref = len(out)
+        out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
+        out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
+        out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)).encode()
+        with open(path, "wb") as f:
+            f.write(out)
+    return make
+
+
+def content_rows():
+    """Rows for the content pages of every grade, read from the app's book structures: songs and
+    dictation audio, films, worksheets and the video series, in the server's folders."""
+    rows = []
+    units = {
+        "song": lambda g, c: ("sounds/song/%d/%s.mp3" % (g, c), ContentAudio(c, False)),
+        "dictationout": lambda g, c: ("sounds/dictation/%d/2/%s.mp3" % (g, c), ContentAudio(c, True)),
+        "dictationin": lambda g, c: ("sounds/dictation/%d/1/%s.mp3" % (g, c), ContentAudio(c, True)),
+        "cartoon": lambda g, c: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c)),
+        "magic": lambda g, c: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c)),
+        "pdf": lambda g, c: ("pdf/%d/%s.pdf" % (g, c), Generated(tiny_pdf("Worksheet " + c, 2 + int(c[-1]) % 3))),
+        "tilmaro1": lambda g, c: ("videos/tilmaro1/%s.mp4" % c, LessonVideo(c)),
+        "tilmaro2": lambda g, c: ("videos/tilmaro2/%s.mp4" % c, LessonVideo(c)),
+        "protect_your_self": lambda g, c: ("videos/protect_your_self/%s.mp4" % c, LessonVideo(c)),
+        "secret_mus": lambda g, c: ("videos/secret_mus/%s.mp4" % c, LessonVideo(c)),
+    }
+    for grade in range(1, 6):
+        path = os.path.join(REPO, "assets", "xml_v5", "bookstructure%d.xml" % grade)
+        try:
+            with open(path, encoding="utf-8-sig") as f:
+                xml = f.read()
+        except OSError:
+            continue
+        for unit, items in re.findall(r'LessonStructure_([a-z_0-9]+)="([^"]*)"', xml):
+            if unit not in units:
+                continue
+            for piece in filter(None, items.split(",")):
+                code = piece.split("=")[0]
+                if re.fullmatch(r"[a-z][a-z0-9]{3}-\d\d", code):
+                    rows.append(units[unit](grade, code))
+    return rows
+
+
+ITEMS += content_rows()
 # The lessons of the book structures; a row named twice (a code listed twice) is made once.
 ITEMS += [row for row in lesson_rows() if row[0] not in {r for r, _ in ITEMS}]
 ITEMS = list({rel: how for rel, how in ITEMS}.items())

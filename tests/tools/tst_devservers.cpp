@@ -173,7 +173,7 @@ class TestDevServers : public QObject
         QProcess p;
         p.start(QStringLiteral("python3"),
                 {toolsDir() + QStringLiteral("/make_demo_content.py"), QStringLiteral("--out"), contentRoot()});
-        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
             return QStringLiteral("<failed> ") + QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -183,6 +183,11 @@ private Q_SLOTS:
     {
         QVERIFY2(qEnvironmentVariableIsSet("DORVI_SOURCE_DIR"), "ctest sets DORVI_SOURCE_DIR");
         QVERIFY(tmp.isValid());
+        // Start from the tree the build made (the lesson videos and audio take a while to make
+        // afresh); the generator must then find it up to date.
+        const QString built = qEnvironmentVariable("DORVI_BUILD_DIR") + QStringLiteral("/content");
+        if (QFileInfo(built + QStringLiteral("/assets")).isDir())
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), built, contentRoot()}), 0);
         const QString out = runGenerator();
         QVERIFY2(!out.startsWith("<failed>"), qPrintable(out));
         QVERIFY(content.start(QStringLiteral("content_server.py"), {QStringLiteral("--root"), contentRoot()},

@@ -6,6 +6,7 @@
 #include "pages/book/DialogBox.h"
 #include "pages/book/DownloadListDialogClip.h"
 #include "pages/mother/BackButtonClip.h"
+#include "pages/pdf/PdfViewer.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
 #include "platform/NativeServices.h"
@@ -1016,7 +1017,11 @@ void BookMain::openPDF(const QString &pdfPath)
         return;
     if (platform::Services::fileOpener().open(pdfPath))
         return;
-    qDebug().noquote() << "book: no application opens" << pdfPath;
+    // No application takes it: the pdf page's own viewer shows it.
+    if (PdfViewer::instance)
+        PdfViewer::instance->show(pdfPath);
+    else
+        qDebug().noquote() << "book: no application opens" << pdfPath;
 }
 
 void BookMain::downloadAllDialogClick(Event &)

@@ -1,0 +1,140 @@
+// One item of a content page's grid (songs, dictation, films, worksheets, video series): a
+// rounded card coloured per grade with the page's picture and the item's number. Frames 1..100
+// are the download progress (100 = stored). Film cards carry a price tag instead of the download
+// button until the film is bought.
+import QtQuick
+import QtQuick.Shapes
+import DorviStage 1.0
+
+Clip {
+    id: cell
+    width: 170
+    height: 170
+    totalFrames: 100
+    property string file_name: ""
+    property bool inProgress: false
+    // "song", "dictation", "video", "film" or "pdf": the picture on the card.
+    // The library symbol this card was made as.
+    property string symbol: ""
+    property string kind: "video"
+    property color tone: "#74b9ff"
+    property bool film: kind === "film"
+
+    Clip {
+        objectName: "imgfull_mc"
+        x: 8; y: 8; width: 154; height: 154
+        totalFrames: 5
+        Rectangle {
+            anchors.fill: parent; radius: 34
+            color: cell.tone; border.color: "white"; border.width: 6
+        }
+        // One stripe colour per grade.
+        Rectangle {
+            x: 6; y: 112; width: 142; height: 36; radius: 18
+            color: ["#ffeaa7", "#55efc4", "#fab1a0", "#a29bfe", "#81ecec"][Math.max(0, parent.currentFrame - 1)]
+        }
+        Shape { // a play triangle: videos and films
+            visible: cell.kind === "video" || cell.kind === "film"
+            x: 56; y: 30
+            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 4; joinStyle: ShapePath.RoundJoin
+                startX: 0; startY: 0; PathLine { x: 50; y: 30 } PathLine { x: 0; y: 60 } PathLine { x: 0; y: 0 } }
+        }
+        Text {
+            visible: cell.kind === "song" || cell.kind === "dictation"
+            x: 0; y: 14; width: 154
+            horizontalAlignment: Text.AlignHCenter
+            text: cell.kind === "song" ? "♫" : "✎"
+            font.pixelSize: 70; font.bold: true; color: "white"
+        }
+        Item { // a sheet of paper: worksheets
+            visible: cell.kind === "pdf"
+            x: 50; y: 20; width: 56; height: 76
+            Rectangle { anchors.fill: parent; radius: 6; color: "white"; border.color: "#636e72"; border.width: 2 }
+            Repeater {
+                model: 4
+                Rectangle { x: 10; y: 16 + index * 14; width: 36; height: 5; radius: 2; color: "#b2bec3" }
+            }
+        }
+        // The item's place in the list, in Persian digits.
+        Clip {
+            objectName: "section_mc"
+            x: 6; y: 112; width: 142; height: 36
+            totalFrames: 60
+            Text {
+                anchors.centerIn: parent
+                text: Number(parent.currentFrame).toLocaleString(Qt.locale("fa_IR"), "f", 0)
+                font.family: "Noto Naskh Arabic"; font.pixelSize: 26; font.bold: true; color: "#2d3436"
+            }
+        }
+    }
+
+    // Download progress, shown while loading.
+    Rectangle {
+        property string frames: "2-99"
+        x: 20; y: 92; width: 130; height: 14; radius: 7
+        color: "#ffffff"; border.color: "#2e86de"; border.width: 2
+        Rectangle {
+            x: 2; y: 2; height: 10; radius: 5
+            width: Math.max(0, (parent.width - 4) * cell.currentFrame / 100)
+            color: "#54a0ff"
+        }
+    }
+
+    // The tap area that opens the item.
+    Clip {
+        objectName: "hit_mc"
+        x: 8; y: 8; width: 154; height: 154
+        Rectangle { anchors.fill: parent; radius: 34; color: "transparent" }
+    }
+
+    Clip {
+        objectName: "download_mc"
+        x: 112; y: -8; width: 66; height: 66
+        transformOrigin: Item.TopLeft
+        scale: 0.8
+        visible: !cell.film
+        totalFrames: 2
+        labels: {"idle": 1, "inProgress": 2}
+        Rectangle { width: 66; height: 66; radius: 33; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 4 }
+        Shape {
+            property string frames: "1"
+            x: 18; y: 14
+            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 2
+                startX: 8; startY: 0; PathLine { x: 22; y: 0 } PathLine { x: 22; y: 18 } PathLine { x: 30; y: 18 }
+                PathLine { x: 15; y: 34 } PathLine { x: 0; y: 18 } PathLine { x: 8; y: 18 } PathLine { x: 8; y: 0 } }
+        }
+        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 34; font.bold: true; color: "white" }
+    }
+
+    Clip {
+        objectName: "remove_mc"
+        x: -6; y: -8; width: 66; height: 66
+        transformOrigin: Item.TopLeft
+        scale: 0.8
+        visible: false
+        Rectangle { width: 66; height: 66; radius: 33; color: "#ff7675"; border.color: "white"; border.width: 4 }
+        Rectangle { x: 20; y: 24; width: 26; height: 28; radius: 4; color: "white" }
+        Rectangle { x: 16; y: 17; width: 34; height: 6; radius: 3; color: "white" }
+        Rectangle { x: 28; y: 12; width: 10; height: 6; radius: 2; color: "white" }
+    }
+
+    // The price tag of a film not bought yet.
+    Clip {
+        objectName: "buy_mc"
+        x: 96; y: -12; width: 96; height: 56
+        visible: cell.film
+        Rectangle { anchors.fill: parent; radius: 28; color: "#fdcb6e"; border.color: "white"; border.width: 4 }
+        Item {
+            objectName: "film_animation_star_mc"
+            width: 96; height: 56
+            Text { x: 8; y: 6; text: "★"; font.pixelSize: 36; color: "#e17055" }
+            Text {
+                objectName: "_txt"
+                x: 44; y: 0; width: 46; height: 56
+                verticalAlignment: Text.AlignVCenter
+                text: ""
+                font.pixelSize: 28; font.bold: true; color: "#6c3483"
+            }
+        }
+    }
+}

@@ -1,0 +1,3 @@
+// A dictation of the lessons (first tab).
+import QtQuick
+ContentPageCell { symbol: "dictation_cell_dictationout"; kind: "dictation"; tone: "#e84393" }

@@ -1,0 +1,3 @@
+// A magic film, bought with stars.
+import QtQuick
+ContentPageCell { symbol: "film_animation_cell_magic"; kind: "film"; tone: "#a29bfe" }

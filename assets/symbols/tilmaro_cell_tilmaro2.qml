@@ -1,0 +1,3 @@
+// A video of the second Tilmaro series.
+import QtQuick
+ContentPageCell { symbol: "tilmaro_cell_tilmaro2"; kind: "video"; tone: "#00b894" }
