@@ -50,6 +50,7 @@ Item {
                 width: 620; height: 64
                 Text {
                     objectName: "_txt"
+                    textFormat: Text.PlainText
                     width: 620
                     horizontalAlignment: Text.AlignHCenter
                     color: "white"
@@ -65,6 +66,7 @@ Item {
                 width: 540; height: 60
                 Text {
                     objectName: "_txt"
+                    textFormat: Text.PlainText
                     width: 540
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -89,6 +91,7 @@ Item {
                 Text {
                     id: acceptText
                     objectName: "_txt"
+                    textFormat: Text.PlainText
                     x: -width; height: 76
                     leftPadding: 34; rightPadding: 34
                     verticalAlignment: Text.AlignVCenter
@@ -113,6 +116,7 @@ Item {
                 Text {
                     id: denyText
                     objectName: "_txt"
+                    textFormat: Text.PlainText
                     x: -width; height: 76
                     leftPadding: 34; rightPadding: 34
                     verticalAlignment: Text.AlignVCenter

@@ -27,6 +27,7 @@ Item {
         Text {
             id: _txt
             objectName: "_txt"
+            textFormat: Text.PlainText
             anchors.centerIn: pill
             width: Math.min(implicitWidth, 1020)
             wrapMode: Text.Wrap

@@ -148,6 +148,17 @@ private Q_SLOTS:
         QVERIFY(!toast->isVisible());
     }
 
+    void serverTextIsShownAsItIs()
+    {
+        // A reply the registration page shows must not be read as markup.
+        QQuickItem *toast = ToastManager::clip();
+        ToastManager::show("<b>خطا</b> & <img src=x>");
+        QQuickItem *field = stage::child(stage::child(toast, "tost_mc"), "_txt");
+        QCOMPARE(field->property("text").toString(), QString("<b>خطا</b> & <img src=x>"));
+        QCOMPARE(field->property("textFormat").toInt(), int(Qt::PlainText));
+        ticker().advance(4000);
+    }
+
     void toastIsPlacedAtTheBottomAndLetsClicksThrough()
     {
         QQuickItem *toast = ToastManager::clip();
