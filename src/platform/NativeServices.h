@@ -132,6 +132,17 @@ class NativeVideoPlayer
 public:
     virtual ~NativeVideoPlayer() = default;
     virtual bool play(const QString &path) = 0;
+    // The whole session of a device player: placed over the stage, then removed and its service
+    // released when the video page goes. A player without placement just plays.
+    virtual bool createPlayer(const QString &path, double x, double y, double width, double height,
+                              bool fullScreen, const QString &options, bool autoPlay)
+    {
+        Q_UNUSED(x) Q_UNUSED(y) Q_UNUSED(width) Q_UNUSED(height) Q_UNUSED(fullScreen) Q_UNUSED(options)
+        Q_UNUSED(autoPlay)
+        return play(path);
+    }
+    virtual void removePlayer() {}
+    virtual void releaseService() {}
 };
 
 class NativePdfView

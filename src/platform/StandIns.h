@@ -140,6 +140,8 @@ class StandInVideoPlayer : public NativeVideoPlayer
 {
 public:
     bool play(const QString &path) override;
+    void removePlayer() override { log << QStringLiteral("remove"); }
+    void releaseService() override { log << QStringLiteral("release"); }
     bool result = true;
     QStringList log;
 };

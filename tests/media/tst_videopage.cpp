@@ -58,7 +58,7 @@ private:
 
 QPointer<ScriptedLoader> g_loader;
 
-class SessionPlayer : public platform::NativeVideoPlayer, public NativeVideoSession
+class SessionPlayer : public platform::NativeVideoPlayer
 {
 public:
     bool play(const QString &path) override { log << QStringLiteral("play ") + path; return true; }
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(session->log.mid(1), (QStringList{QStringLiteral("remove"), QStringLiteral("release")}));
     }
 
-    void devicesFallBackToPlay()
+    void theDeviceStandInPlaysAndIsReleasedOnLeaving()
     {
         platform::setProfileForTest(platform::Profile::Android);
         SharedFunctionDevice::recomputeForTest();
@@ -280,6 +280,8 @@ private Q_SLOTS:
         auto *player = platform::Services::as<platform::StandInVideoPlayer>(platform::Services::videoPlayer());
         QVERIFY(player);
         QCOMPARE(player->log, QStringList{QStringLiteral("play ") + Model::getInstance().Final_Video_Path});
+        QVERIFY(m_stage->open(QStringLiteral("blank")));
+        QCOMPARE(player->log.mid(1), (QStringList{QStringLiteral("remove"), QStringLiteral("release")}));
     }
 };
 

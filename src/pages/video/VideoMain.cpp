@@ -98,9 +98,7 @@ void VideoMain::startDevice()
     const double w = ScaleManager::getStageWidth(root());
     const double h = ScaleManager::getStageHeight(root());
     platform::NativeVideoPlayer &player = platform::Services::videoPlayer();
-    if (auto *session = dynamic_cast<NativeVideoSession *>(&player))
-        session->createPlayer(path, 0, 0, w, h, true, NATIVE_OPTIONS, true);
-    else if (!player.play(path))
+    if (!player.createPlayer(path, 0, 0, w, h, true, NATIVE_OPTIONS, true))
         qWarning() << "video: the native player did not take" << path;
     // The hardware Back key must reach the page while the player covers the screen.
     if (m_stage)
@@ -271,10 +269,8 @@ void VideoMain::leave()
         return;
     m_left = true;
     if (m_native) {
-        if (auto *session = dynamic_cast<NativeVideoSession *>(&platform::Services::videoPlayer())) {
-            session->removePlayer();
-            session->releaseService();
-        }
+        platform::Services::videoPlayer().removePlayer();
+        platform::Services::videoPlayer().releaseService();
         return;
     }
     if (m_stageClick)

@@ -14,18 +14,6 @@ namespace stage {
 class Clip;
 }
 
-// The native player's whole call set on devices. The service in platform::Services offers at
-// least play(path); one that also implements this interface gets these calls instead.
-class NativeVideoSession
-{
-public:
-    virtual ~NativeVideoSession() = default;
-    virtual bool createPlayer(const QString &path, double x, double y, double width, double height,
-                              bool fullScreen, const QString &options, bool autoPlay) = 0;
-    virtual void removePlayer() = 0;
-    virtual void releaseService() = 0;
-};
-
 class VideoMain : public stage::PageController
 {
     Q_OBJECT
