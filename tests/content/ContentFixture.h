@@ -11,6 +11,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -24,43 +25,10 @@
 
 namespace contentfix {
 
-inline QStringList &toasts()
-{
-    static QStringList t;
-    return t;
-}
-
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler h = nullptr;
-    return h;
-}
-
-inline void captureToasts(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (msg.startsWith(QLatin1String("toast: ")))
-        toasts() << msg.mid(7);
-    if (previousHandler())
-        previousHandler()(type, ctx, msg);
-}
-
-inline void installToastCapture()
-{
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(captureToasts);
-}
-
-inline void click(QQuickItem *item)
-{
-    QVERIFY2(item, "nothing to click");
-    stage::Event e(stage::EventType::Click, true);
-    stage::Events::dispatch(item, e);
-}
-
-inline stage::Clip *clip(QQuickItem *item)
-{
-    return qobject_cast<stage::Clip *>(item);
-}
+using testenv::toasts;
+using testenv::installToastCapture;
+using testenv::click;
+using testenv::clip;
 
 inline const QStringList &contentPages()
 {

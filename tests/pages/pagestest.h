@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
+#include "support/PageTest.h"
 #include "util/project/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -24,12 +25,7 @@
 
 namespace pagestest {
 
-inline void setPlatform(platform::Profile p)
-{
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
-    platform::Services::installStandIns();
-}
+using testenv::setPlatform;
 
 // A copy of the application folder with only the pages of this work (grade choice, splash,
 // main menu): every other page name then names a missing module, whose load leaves the current

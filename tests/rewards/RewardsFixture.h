@@ -17,6 +17,7 @@
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
+#include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
@@ -32,32 +33,9 @@
 
 namespace rewardsfix {
 
-// Toasts go to the debug output while no toast clip is placed; the tests read them there.
-inline QStringList &toasts()
-{
-    static QStringList t;
-    return t;
-}
-
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler h = nullptr;
-    return h;
-}
-
-inline void captureToasts(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (msg.startsWith(QLatin1String("toast: ")))
-        toasts() << msg.mid(7);
-    if (previousHandler())
-        previousHandler()(type, ctx, msg);
-}
-
-inline void installToastCapture()
-{
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(captureToasts);
-}
+using testenv::toasts;
+using testenv::installToastCapture;
+using testenv::clip;
 
 inline void setPlatform(platform::Profile p)
 {
@@ -71,17 +49,9 @@ inline platform::StandInUrlOpener *urlOpener()
     return platform::Services::as<platform::StandInUrlOpener>(platform::Services::urlOpener());
 }
 
-inline stage::Clip *clip(QQuickItem *item)
-{
-    return qobject_cast<stage::Clip *>(item);
-}
-
-// A tap as the pointer router delivers it, on the item itself.
 inline void tap(QQuickItem *item)
 {
-    QVERIFY2(item, "nothing to tap");
-    stage::Event e(stage::EventType::Click, true);
-    stage::Events::dispatch(item, e);
+    testenv::click(item);
 }
 
 inline QString text(QQuickItem *item)

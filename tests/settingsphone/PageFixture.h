@@ -13,6 +13,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -27,51 +28,11 @@
 
 namespace pagefix {
 
-inline QStringList &toasts()
-{
-    static QStringList t;
-    return t;
-}
-
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler h = nullptr;
-    return h;
-}
-
-inline void captureToasts(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (msg.startsWith(QLatin1String("toast: ")))
-        toasts() << msg.mid(7);
-    if (previousHandler())
-        previousHandler()(type, ctx, msg);
-}
-
-inline void installToastCapture()
-{
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(captureToasts);
-}
-
-inline void setPlatform(platform::Profile p)
-{
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
-    platform::Services::installStandIns();
-}
-
-// A tap as the pointer router delivers it: target first, then bubbling to the stage.
-inline void click(QQuickItem *item)
-{
-    QVERIFY2(item, "nothing to click");
-    stage::Event e(stage::EventType::Click, true);
-    stage::Events::dispatch(item, e);
-}
-
-inline stage::Clip *clip(QQuickItem *item)
-{
-    return qobject_cast<stage::Clip *>(item);
-}
+using testenv::toasts;
+using testenv::installToastCapture;
+using testenv::click;
+using testenv::clip;
+using testenv::setPlatform;
 
 class Pages
 {

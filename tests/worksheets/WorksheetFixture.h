@@ -12,6 +12,7 @@
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
+#include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -26,50 +27,11 @@
 
 namespace wsfix {
 
-inline QStringList &toasts()
-{
-    static QStringList t;
-    return t;
-}
-
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler h = nullptr;
-    return h;
-}
-
-inline void captureToasts(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    if (msg.startsWith(QLatin1String("toast: ")))
-        toasts() << msg.mid(7);
-    if (previousHandler())
-        previousHandler()(type, ctx, msg);
-}
-
-inline void installToastCapture()
-{
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(captureToasts);
-}
-
-inline void click(QQuickItem *item)
-{
-    QVERIFY2(item, "nothing to click");
-    stage::Event e(stage::EventType::Click, true);
-    stage::Events::dispatch(item, e);
-}
-
-inline stage::Clip *clip(QQuickItem *item)
-{
-    return qobject_cast<stage::Clip *>(item);
-}
-
-inline void setPlatform(platform::Profile p)
-{
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
-    platform::Services::installStandIns();
-}
+using testenv::toasts;
+using testenv::installToastCapture;
+using testenv::click;
+using testenv::clip;
+using testenv::setPlatform;
 
 class Stage
 {
