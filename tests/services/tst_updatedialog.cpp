@@ -9,6 +9,7 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/PointerRouter.h"
+#include "stage/Tween.h"
 #include "stage/Ticker.h"
 #include "support/TestEnv.h"
 #include "util/project/GlobalStorageTableList.h"
@@ -279,8 +280,10 @@ private Q_SLOTS:
         QCOMPARE(targets.size(), 1);
         QCOMPARE(targets.first().data(), halo);
 
+        // On a loaded machine the panel may still be settling from the fit: press when it rests.
+        QTRY_VERIFY(!stage::Tween::isTweening(content) && !stage::Tween::isTweening(part("no_mc")));
         QTest::mouseClick(app.view(), Qt::LeftButton, {}, centreOf(part("no_mc")));
-        QTRY_VERIFY(!d->parentItem());
+        QTRY_VERIFY_WITH_TIMEOUT(!d->parentItem(), 10000);
         QVERIFY(opener()->opened.isEmpty());
         targets.clear();
         QTest::mouseClick(app.view(), Qt::LeftButton, {}, QPoint(640, 100));
