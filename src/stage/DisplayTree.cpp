@@ -196,6 +196,18 @@ bool mouseChildren(const QQuickItem *item)
     return flag(item, kMouseChildren);
 }
 
+QSizeF childrenExtent(const QQuickItem *parent)
+{
+    QSizeF extent(0, 0);
+    if (!parent)
+        return extent;
+    for (const QQuickItem *c : parent->childItems()) {
+        extent.setWidth(qMax(extent.width(), c->x() + c->width() * c->scale()));
+        extent.setHeight(qMax(extent.height(), c->y() + c->height() * c->scale()));
+    }
+    return extent;
+}
+
 QQuickItem *hitTest(QQuickItem *root, const QPointF &scenePos)
 {
     if (!root)

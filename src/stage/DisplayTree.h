@@ -17,6 +17,10 @@ QQuickItem *childPath(QQuickItem *root, const QString &dottedPath);
 // The first descendant of that name, depth first.
 QQuickItem *findDescendant(QQuickItem *root, const QString &name);
 
+// The far edges of the children (x + width x scale, y + height x scale), from the parent's origin:
+// how far a strip's content reaches.
+QSizeF childrenExtent(const QQuickItem *parent);
+
 // Bounds in parent coordinates: width and height times scale, placed as drawn (about the
 // transform origin); with a top-left origin that is the position plus the scaled size.
 QRectF boundsInParent(const QQuickItem *item);

@@ -70,18 +70,12 @@ int totalFrames(QQuickItem *item)
 // Right edge of the strip's content, in its own coordinates.
 qreal contentWidth(QQuickItem *strip)
 {
-    qreal w = 0;
-    for (QQuickItem *c : strip->childItems())
-        w = qMax(w, c->x() + c->width() * c->scale());
-    return w;
+    return stage::childrenExtent(strip).width();
 }
 
 qreal contentHeight(QQuickItem *strip)
 {
-    qreal h = 0;
-    for (QQuickItem *c : strip->childItems())
-        h = qMax(h, c->y() + c->height() * c->scale());
-    return h;
+    return stage::childrenExtent(strip).height();
 }
 
 void fitToContent(QQuickItem *strip)

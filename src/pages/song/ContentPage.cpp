@@ -33,18 +33,12 @@ void gotoAndStop(QQuickItem *item, const QVariant &frame)
 
 qreal contentWidth(QQuickItem *strip)
 {
-    qreal w = 0;
-    for (QQuickItem *c : strip->childItems())
-        w = qMax(w, c->x() + c->width() * c->scale());
-    return w;
+    return stage::childrenExtent(strip).width();
 }
 
 qreal contentHeight(QQuickItem *strip)
 {
-    qreal h = 0;
-    for (QQuickItem *c : strip->childItems())
-        h = qMax(h, c->y() + c->height() * c->scale());
-    return h;
+    return stage::childrenExtent(strip).height();
 }
 
 // The last-opened cell: up by 10 and white, then back, twice, after 0.3 s.
