@@ -595,57 +595,35 @@ void ScrollMT::dragStep()
     double hx = m_Vx;
     double hy = m_Vy;
 
-    if (m_unLockLeftRight) {
-        if (m_mousePose0) {
-            if (!blockerShown() && std::abs(m_mousePose0->x() - m_mousePose.x()) > minScrollToLock) {
-                hx = (cur.x() - m_mousePose0->x()) / m_absScale;
-                m_mousePose0.reset();
-                m_engaged = true;
-                tellNested();
-                if (!goOn())
-                    return;
-                showBlocker(true);
-                tellEnclosing();
-                if (!goOn())
-                    return;
-            } else {
-                m_Vx = 0;
-                hx = 0;
-                sendTryToScroll();
-                if (!goOn())
-                    return;
-            }
-        } else {
-            m_Vx = (cur.x() - m_mousePose.x()) / m_absScale;
-            hx = m_Vx;
+    // One axis of the step; false when a notice sent on the way stopped or took down the scroller.
+    const auto axis = [&](bool unlocked, auto pick, double &v, double &h) {
+        if (!unlocked)
+            return true;
+        if (!m_mousePose0) {
+            v = (pick(cur) - pick(m_mousePose)) / m_absScale;
+            h = v;
+            return true;
         }
-    }
-
-    if (m_unLockTopDown) {
-        if (m_mousePose0) {
-            if (!blockerShown() && std::abs(m_mousePose0->y() - m_mousePose.y()) > minScrollToLock) {
-                hy = (cur.y() - m_mousePose0->y()) / m_absScale;
-                m_mousePose0.reset();
-                m_engaged = true;
-                tellNested();
-                if (!goOn())
-                    return;
-                showBlocker(true);
-                tellEnclosing();
-                if (!goOn())
-                    return;
-            } else {
-                m_Vy = 0;
-                hy = 0;
-                sendTryToScroll();
-                if (!goOn())
-                    return;
-            }
-        } else {
-            m_Vy = (cur.y() - m_mousePose.y()) / m_absScale;
-            hy = m_Vy;
+        if (!blockerShown() && std::abs(pick(*m_mousePose0) - pick(m_mousePose)) > minScrollToLock) {
+            h = (pick(cur) - pick(*m_mousePose0)) / m_absScale;
+            m_mousePose0.reset();
+            m_engaged = true;
+            tellNested();
+            if (!goOn())
+                return false;
+            showBlocker(true);
+            tellEnclosing();
+            return goOn();
         }
-    }
+        v = 0;
+        h = 0;
+        sendTryToScroll();
+        return goOn();
+    };
+    if (!axis(m_unLockLeftRight, [](const QPointF &p) { return p.x(); }, m_Vx, hx))
+        return;
+    if (!axis(m_unLockTopDown, [](const QPointF &p) { return p.y(); }, m_Vy, hy))
+        return;
 
     m_history.append({hx, hy, stage::Clock::now()});
     m_mousePose = cur;
