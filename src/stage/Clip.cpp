@@ -1,5 +1,6 @@
 #include "stage/Clip.h"
 
+#include "stage/DisplayTree.h"
 #include "stage/Ticker.h"
 
 #include <QQmlComponent>
@@ -78,8 +79,12 @@ private:
         layer->setProperty("effect", QVariant::fromValue(m_component.data()));
         layer->setProperty("enabled", true);
         // The layer also adds its texture source there; the effect is the one with a colour.
+        // Both only draw: a press on the tinted clip must still reach the clip.
         for (QQuickItem *kid : parent->childItems()) {
-            if (!before.contains(kid) && kid->metaObject()->indexOfProperty("color") >= 0)
+            if (before.contains(kid))
+                continue;
+            setEffectLayer(kid);
+            if (kid->metaObject()->indexOfProperty("color") >= 0)
                 m_effect = kid;
         }
         m_active = true;

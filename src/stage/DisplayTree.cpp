@@ -12,6 +12,7 @@ namespace {
 
 const char *const kMouseEnabled = "mouseEnabled";
 const char *const kMouseChildren = "mouseChildren";
+const char *const kEffectLayer = "effectLayer";
 
 bool flag(const QQuickItem *item, const char *name)
 {
@@ -51,7 +52,7 @@ bool drawsItself(const QQuickItem *item)
 // True when the item or any shown descendant draws at the point (for items hit as a whole).
 bool coversDeep(const QQuickItem *item, const QPointF &scenePos)
 {
-    if (!shown(item))
+    if (!shown(item) || isEffectLayer(item))
         return false;
     const bool inside = containsScene(item, scenePos);
     if (inside && drawsItself(item))
@@ -65,7 +66,7 @@ bool coversDeep(const QQuickItem *item, const QPointF &scenePos)
 
 QQuickItem *hitItem(QQuickItem *item, const QPointF &scenePos)
 {
-    if (!shown(item))
+    if (!shown(item) || isEffectLayer(item))
         return nullptr;
     if (!mouseChildren(item))
         return mouseEnabled(item) && coversDeep(item, scenePos) ? item : nullptr;
@@ -194,6 +195,22 @@ void setMouseChildren(QQuickItem *item, bool enabled)
 bool mouseChildren(const QQuickItem *item)
 {
     return flag(item, kMouseChildren);
+}
+
+void setEffectLayer(QQuickItem *item)
+{
+    if (item)
+        item->setProperty(kEffectLayer, true);
+}
+
+bool isEffectLayer(const QQuickItem *item)
+{
+    if (!item)
+        return false;
+    // Qt's layer effects put a shader effect and a texture source beside the item they draw.
+    if (item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource"))
+        return true;
+    return item->property(kEffectLayer).toBool();
 }
 
 QSizeF childrenExtent(const QQuickItem *parent)

@@ -32,8 +32,15 @@ bool mouseEnabled(const QQuickItem *item);              // default true
 void setMouseChildren(QQuickItem *item, bool enabled);  // its descendants can be targets
 bool mouseChildren(const QQuickItem *item);             // default true
 
+// Items that only draw over others (a tint, a glow, a veil) and must never take a press meant for
+// what lies below them. A layout marks one with `property bool effectLayer: true`; shader
+// effects and their texture sources count as such layers too.
+void setEffectLayer(QQuickItem *item);
+bool isEffectLayer(const QQuickItem *item);
+
 // Topmost item under the scene point that takes pointer input, or null. Respects visibility,
 // mouseEnabled, mouseChildren and z-order; an item with mouseChildren false is hit as a whole.
+// Effect layers and everything in them are never hit.
 QQuickItem *hitTest(QQuickItem *root, const QPointF &scenePos);
 
 // Stacking, topmost last, as Flash's display list. These change parentItem only, never the

@@ -66,6 +66,14 @@ PointerRouter::PointerRouter(QQuickWindow *window) : QObject(window), m_window(w
 {
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, [window] { routers().remove(window); });
+    // The window's own destructor deletes its content item first and then still sends events
+    // (hide, focus out) from QWindow's destructor; from then on the router lets go of it.
+    connect(window->contentItem(), &QObject::destroyed, this, [this, window] {
+        window->removeEventFilter(this);
+        m_detached = true;
+        m_pressed = false;
+        m_touchId = -1;
+    });
     // A phone app sent to the background must not keep a press.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && m_pressed)
@@ -75,12 +83,12 @@ PointerRouter::PointerRouter(QQuickWindow *window) : QObject(window), m_window(w
 
 QQuickItem *PointerRouter::stage() const
 {
-    return m_window ? m_window->contentItem() : nullptr;
+    return m_window && !m_detached ? m_window->contentItem() : nullptr;
 }
 
 bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (m_detached || watched != m_window)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

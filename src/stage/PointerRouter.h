@@ -58,6 +58,7 @@ private:
     QPointF m_lastPos;
     int m_wheelRemainder = 0;
     int m_touchId = -1;   // the primary touch point while one is down
+    bool m_detached = false;   // the window is being destroyed
 };
 
 } // namespace stage

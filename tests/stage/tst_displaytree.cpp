@@ -46,6 +46,8 @@ private Q_SLOTS:
         QTest::newRow("clip hides children outside") << QPointF(50, 260) << "";
         QTest::newRow("clip keeps children inside") << QPointF(10, 210) << "clipped";
         QTest::newRow("Clip with mouseChildren false") << QPointF(310, 210) << "clipButton";
+        QTest::newRow("an effect layer never takes the press") << QPointF(10, 310) << "underGlow";
+        QTest::newRow("...nor do its children") << QPointF(60, 310) << "underGlow";
         QTest::newRow("nothing") << QPointF(250, 350) << "";
     }
     void hitTest()
@@ -84,6 +86,12 @@ Item {
         objectName: "clipButton"; x: 300; y: 200; width: 50; height: 50
         mouseChildren: false
         Rectangle { width: 50; height: 50 }
+    }
+    Rectangle { objectName: "underGlow"; y: 300; width: 100; height: 30 }
+    Rectangle {
+        objectName: "glow"; y: 300; width: 100; height: 30; color: "yellow"; opacity: 0.5
+        property bool effectLayer: true
+        Rectangle { objectName: "glowSpark"; x: 50; width: 20; height: 20 }
     }
 }
 )");
