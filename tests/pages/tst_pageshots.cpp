@@ -1,0 +1,160 @@
+// Every page of the app, and the menus and chooser that open over them, on a laptop screen and on
+// a wide phone: each is opened as the app opens it and saved to the artefacts folder for a person
+// to look at. The checks here only catch a page that did not come or drew nothing.
+
+#include "pages/main/MainPageButtonManager.h"
+#include "pages/pagestest.h"
+#include "stage/Clip.h"
+#include "support/TestEnv.h"
+
+#include <QSet>
+
+namespace {
+
+// How many distinct colours a picture holds, counted on a coarse grid: a page that failed to
+// draw is one or two flat colours.
+int coloursIn(const QImage &img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 12)
+        for (int x = 0; x < img.width(); x += 12)
+            seen.insert(img.pixel(x, y));
+    return seen.size();
+}
+
+struct Shot
+{
+    const char *page;
+    std::function<void(Model &)> prepare;
+};
+
+void lessonOne(Model &m)
+{
+    m.Spider_book_name = QStringLiteral("mathematics");
+    m.Spider_lesson_id = QStringLiteral("1");
+    m.Spider_unit_name = QStringLiteral("mylesson");
+}
+
+} // namespace
+
+class TestPageShots : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::FreshHome> m_home;
+    std::unique_ptr<AppLauncher> m_app;
+    QString m_size;
+
+    void shot(const QString &name)
+    {
+        const QImage img = m_app->view()->grabWindow();
+        QVERIFY(!img.isNull());
+        QCOMPARE(img.size(), m_app->view()->size() * m_app->view()->devicePixelRatio());
+        QVERIFY2(coloursIn(img) > 12, qPrintable(name + " drew next to nothing"));
+        QVERIFY(img.save(testenv::artefactDir() + QStringLiteral("/look_%1_%2.png").arg(m_size, name)));
+    }
+
+    bool open(const QString &page)
+    {
+        XLoading::loadMovie(page);
+        QDeadlineTimer d(8000);
+        while (pagestest::currentModuleName() != page && !d.hasExpired())
+            QTest::qWait(20);
+        // Entrances, fades and the items' growing in.
+        QTest::qWait(1500);
+        return pagestest::currentModuleName() == page || XLoading::CurrentPage == page;
+    }
+
+    void press(QQuickItem *item)
+    {
+        QVERIFY(item);
+        pagestest::click(m_app->view(), item);
+    }
+
+    void pressMenuButton(const char *name)
+    {
+        QQuickItem *page = pagestest::pageRoot();
+        QQuickItem *button = nullptr;
+        // The named button that the menu shows now (every books sub-menu has the same names).
+        const QList<QQuickItem *> all = page->findChildren<QQuickItem *>(QString::fromLatin1(name));
+        for (QQuickItem *b : all)
+            if (b->isVisible() && (!b->parentItem() || b->parentItem()->isVisible()))
+                button = b;
+        QVERIFY2(button, name);
+        QTRY_VERIFY(MainPageButtonManager::of(button) && MainPageButtonManager::of(button)->isActive());
+        press(button);
+        QTest::qWait(900);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLauncher::initApplication();
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        pagestest::setPlatform(platform::Profile::Desktop);
+    }
+
+    void everyPage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("laptop") << QSize(1280, 720);
+        QTest::newRow("wide phone") << QSize(2340, 1080);
+    }
+
+    void everyPage()
+    {
+        QFETCH(QSize, size);
+        m_size = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        m_home = std::make_unique<testenv::FreshHome>();
+        m_app = std::make_unique<AppLauncher>();
+        QVERIFY(pagestest::start(*m_app, 1));
+        m_app->view()->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->view()));
+        QTRY_COMPARE(m_app->view()->size(), size);
+
+        QVERIFY(open(QStringLiteral("main")));
+        shot(QStringLiteral("main"));
+        pressMenuButton("lessons");
+        shot(QStringLiteral("main_books"));
+        pressMenuButton("back_mc");
+        pressMenuButton("danesh");
+        shot(QStringLiteral("main_movies"));
+
+        const QList<Shot> shots = {
+            {"section", nullptr},
+            {"splash", nullptr},
+            {"book", lessonOne},
+            {"dictation", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"song", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"film_animation", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); m.Spider_unit_name = QStringLiteral("cartoon"); }},
+            {"tilmaro", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); m.tilmaroIndex = 1; }},
+            {"protect_your_self", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"secret_mus", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"pdf", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"bank", nullptr},
+            {"cup", nullptr},
+            {"shemsh", lessonOne},
+            {"setting", nullptr},
+            {"phone", nullptr},
+            {"lessonprogram", nullptr},
+            {"examplebuilder1", nullptr},
+            {"examplebuilder3", nullptr},
+        };
+        for (const Shot &s : shots) {
+            const QString page = QString::fromLatin1(s.page);
+            if (s.prepare)
+                s.prepare(Model::getInstance());
+            QVERIFY2(open(page), qPrintable(page + " did not come"));
+            shot(page);
+            if (page == QLatin1String("book")) {
+                press(stage::findDescendant(pagestest::pageRoot(), "selectlesson_mc"));
+                QTest::qWait(600);
+                shot(QStringLiteral("book_chooser"));
+            }
+        }
+        m_app.reset();
+        m_home.reset();
+    }
+};
+
+QTEST_MAIN(TestPageShots)
+#include "tst_pageshots.moc"
