@@ -64,11 +64,11 @@ bool FileOpenerImpl::open(const QString &path)
     return openExternally(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool ProcessStarterImpl::start(const QString &program, const QStringList &args)
+bool ProcessStarterImpl::start(const QString &program, const QStringList &args, const QString &workingDir)
 {
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, args);
+    return QProcess::startDetached(program, args, workingDir);
 }
 
 } // namespace platform::desktop

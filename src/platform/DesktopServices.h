@@ -114,7 +114,7 @@ public:
 class ProcessStarterImpl : public ProcessStarter
 {
 public:
-    bool start(const QString &program, const QStringList &args) override;
+    bool start(const QString &program, const QStringList &args, const QString &workingDir = QString()) override;
 };
 
 } // namespace platform::desktop

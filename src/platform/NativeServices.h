@@ -169,12 +169,13 @@ public:
     virtual bool open(const QString &path) = 0;
 };
 
-// Starts a program detached, with an argument list; never through a shell.
+// Starts a program detached, with an argument list and a working folder (empty: the app's own);
+// never through a shell.
 class ProcessStarter
 {
 public:
     virtual ~ProcessStarter() = default;
-    virtual bool start(const QString &program, const QStringList &args) = 0;
+    virtual bool start(const QString &program, const QStringList &args, const QString &workingDir = QString()) = 0;
 };
 
 // The current implementation of each service. Created on first use (installStandIns()); setters

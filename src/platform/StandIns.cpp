@@ -226,10 +226,10 @@ bool StandInFileOpener::open(const QString &path)
     return result;
 }
 
-bool StandInProcessStarter::start(const QString &program, const QStringList &args)
+bool StandInProcessStarter::start(const QString &program, const QStringList &args, const QString &workingDir)
 {
     log << QStringLiteral("start %1 %2").arg(program, args.join(QLatin1Char(' ')));
-    started.push_back({program, args});
+    started.push_back({program, args, workingDir});
     return result;
 }
 

@@ -169,16 +169,17 @@ class StandInFileOpener : public FileOpener
 {
 public:
     bool open(const QString &path) override;
-    bool result = true;
+    // The stand-in device has no application for files: the app's own viewers take them.
+    bool result = false;
     QStringList log;
 };
 
 class StandInProcessStarter : public ProcessStarter
 {
 public:
-    bool start(const QString &program, const QStringList &args) override;
+    bool start(const QString &program, const QStringList &args, const QString &workingDir = QString()) override;
     bool result = true;
-    struct Started { QString program; QStringList args; };
+    struct Started { QString program; QStringList args; QString workingDir; };
     QVector<Started> started;
     QStringList log;
 };

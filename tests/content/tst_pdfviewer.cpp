@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStandardPaths>
 
 using namespace contentfix;
 
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(!BackButtonClip::showing);
         QQuickItem *halo = stage::child(page->root(), "halo_mc");
         QCOMPARE(halo->size(), QSizeF(sw, sh));
-        auto *view = static_cast<StandInPdfReaderView *>(PdfViewer::instance->view());
+        auto *view = static_cast<QtPdfReaderView *>(PdfViewer::instance->view());
         const qreal barH = bar->height() * bar->scale();
         QCOMPARE(view->viewport(), QRectF(0, barH, sw, sh - barH));
         QCOMPARE(view->pageCount(), 10);
@@ -185,12 +186,13 @@ private slots:
     void defaultApplicationFirst()
     {
         setProfile(platform::Profile::Android);
+        auto *opener = platform::Services::as<platform::StandInFileOpener>(platform::Services::fileOpener());
+        opener->result = true;   // a device with a PDF application
         App app(1);
         QVERIFY(writePdf(sheet("pd01-01"), 2));
         BookMain *page = app.open("pdf");
         QVERIFY(page);
         click(stage::child(cellOf(page, "pd01-01"), "hit_mc"));
-        auto *opener = platform::Services::as<platform::StandInFileOpener>(platform::Services::fileOpener());
         QCOMPARE(opener->log.size(), 1);
         QVERIFY(!PdfViewer::instance->item()->isVisible());
         QVERIFY(platform::Services::as<platform::StandInPdfView>(platform::Services::pdfView())->log.isEmpty());
@@ -199,7 +201,7 @@ private slots:
         QCOMPARE(opener->log.size(), 1);
     }
 
-    void desktopStartsTheOutsideViewerOnlyWhenInstalled()
+    void desktopOutsideViewerWhenInstalledElseOwnView()
     {
         setProfile(platform::Profile::Desktop);
         platform::Services::setFileOpener(std::make_unique<platform::StandInFileOpener>());
@@ -214,7 +216,11 @@ private slots:
         BackButtonClip::show();
         QQuickItem *hit = stage::child(cellOf(page, "pd01-01"), "hit_mc");
         click(hit);
-        QVERIFY(starter->started.isEmpty());   // not installed
+        QVERIFY(starter->started.isEmpty());   // not installed: the app's own view shows the pages
+        QVERIFY(PdfViewer::instance->item()->isVisible());
+        QCOMPARE(PdfViewer::instance->view()->pageCount(), 2);
+        click(stage::child(PdfViewer::instance->item(), "close_mc"));
+        QVERIFY(!PdfViewer::instance->view());
 
         const QString program = app.appPath() + "/" + PdfViewer::DESKTOP_VIEWER;
         QVERIFY(App::store(program, "viewer"));
@@ -222,6 +228,7 @@ private slots:
         QCOMPARE(starter->started.size(), 1);
         QCOMPARE(starter->started[0].program, program);
         QCOMPARE(starter->started[0].args, QStringList{sheet("pd01-01")});
+        QCOMPARE(starter->started[0].workingDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QVERIFY(!PdfViewer::instance->item()->isVisible());
         QVERIFY(BackButtonClip::showing);
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("pdf"));

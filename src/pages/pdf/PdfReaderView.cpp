@@ -1,8 +1,9 @@
 #include "pages/pdf/PdfReaderView.h"
 
+#include "pages/pdf/PdfPageItem.h"
 #include "platform/NativeServices.h"
-
-#include <QPdfDocument>
+#include "stage/DisplayTree.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
 
 namespace {
 PdfReaderView::Factory &factory()
@@ -16,7 +17,7 @@ std::unique_ptr<PdfReaderView> PdfReaderView::create()
 {
     if (factory())
         return factory()();
-    return std::make_unique<StandInPdfReaderView>();
+    return std::make_unique<QtPdfReaderView>();
 }
 
 void PdfReaderView::setFactoryForTest(Factory f)
@@ -24,30 +25,93 @@ void PdfReaderView::setFactoryForTest(Factory f)
     factory() = std::move(f);
 }
 
-bool StandInPdfReaderView::open(const PdfViewOptions &options)
+QtPdfReaderView::QtPdfReaderView() : m_doc(std::make_unique<QPdfDocument>()) {}
+
+QtPdfReaderView::~QtPdfReaderView()
 {
     dispose();
-    if (!platform::Services::pdfView().open(options.path))
-        return false;
-    m_open = true;
-    QPdfDocument doc;
-    if (doc.load(options.path) != QPdfDocument::Error::None)
-        return false;   // the native view shows an empty page
-    m_count = doc.pageCount();
+}
+
+PdfPageItem *QtPdfReaderView::picture() const
+{
+    return m_picture;
+}
+
+void QtPdfReaderView::setHost(QQuickItem *host, QQuickItem *above)
+{
+    m_host = host;
+    m_above = above;
+}
+
+bool QtPdfReaderView::open(const PdfViewOptions &options)
+{
+    dispose();
+    // Devices: the native service takes the file first; where it refuses, the view stays empty.
+    if (!SharedFunctionDevice::isDESKTOP()) {
+        if (!platform::Services::pdfView().open(options.path))
+            return false;
+        m_native = true;
+    }
+    if (m_doc->load(options.path) != QPdfDocument::Error::None)
+        return false;   // an empty view
+    m_count = m_doc->pageCount();
     m_page = m_count > 0 ? 1 : 0;
     return m_count > 0;
 }
 
-void StandInPdfReaderView::setPage(int page)
+void QtPdfReaderView::setViewport(const QRectF &stageRect)
 {
-    if (m_count > 0)
-        m_page = qBound(1, page, m_count);
+    m_viewport = stageRect;
+    place();
 }
 
-void StandInPdfReaderView::dispose()
+void QtPdfReaderView::show()
 {
-    if (m_open)
+    m_shown = true;
+    if (!m_picture && m_host) {
+        m_picture = new PdfPageItem(m_host);
+        m_picture->setObjectName(QStringLiteral("pdf_view"));
+        if (m_above && m_above->parentItem() == m_host)
+            m_picture->stackAfter(m_above);
+    }
+    if (!m_picture)
+        return;
+    m_picture->setDocument(m_count > 0 ? m_doc.get() : nullptr);
+    m_picture->setPage(m_page);
+    place();
+}
+
+void QtPdfReaderView::place()
+{
+    if (!m_picture || !m_host)
+        return;
+    // The viewport is in stage pixels; the host may sit anywhere under the stage.
+    const QPointF topLeft = m_host->mapFromScene(m_viewport.topLeft());
+    const QPointF bottomRight = m_host->mapFromScene(m_viewport.bottomRight());
+    m_picture->setPosition(topLeft);
+    m_picture->setSize(QSizeF(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
+void QtPdfReaderView::setPage(int page)
+{
+    if (m_count <= 0)
+        return;
+    m_page = qBound(1, page, m_count);
+    if (m_picture)
+        m_picture->setPage(m_page);
+}
+
+void QtPdfReaderView::dispose()
+{
+    if (m_native)
         platform::Services::pdfView().close();
-    m_open = m_shown = false;
+    m_native = m_shown = false;
     m_page = m_count = 0;
+    if (m_picture) {
+        PdfPageItem *p = m_picture;
+        m_picture = nullptr;
+        stage::removeChild(p);
+        p->deleteLater();
+    }
+    m_doc->close();
 }

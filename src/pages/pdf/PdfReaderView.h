@@ -1,12 +1,18 @@
 #pragma once
-// The devices' native PDF reader view, as the PDF viewer uses it: created from options, placed in
-// a viewport, paged by the app's own bar. The default view stands in for the native one: it opens
-// the file through platform::Services::pdfView() and reads the page count from the file itself.
+// The PDF reader view as the PDF viewer uses it: created from options, placed in a viewport,
+// paged by the app's own bar. The default view draws the pages with QtPdf: it is the app's own
+// view where no outside program takes the file, and on devices it draws what the native view
+// would, after the native service (platform::Services::pdfView()) has taken the file.
 
+#include <QPdfDocument>
+#include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class PdfPageItem;
 
 struct PdfViewOptions
 {
@@ -26,6 +32,8 @@ class PdfReaderView
 {
 public:
     virtual ~PdfReaderView() = default;
+    // The item the view's picture goes into, stacked just above `above` (null: on top).
+    virtual void setHost(QQuickItem *host, QQuickItem *above) { Q_UNUSED(host) Q_UNUSED(above) }
     // False when the file cannot be opened; the view then stays empty.
     virtual bool open(const PdfViewOptions &options) = 0;
     virtual void setViewport(const QRectF &stageRect) = 0;
@@ -42,12 +50,15 @@ public:
     static void setFactoryForTest(Factory factory);
 };
 
-class StandInPdfReaderView : public PdfReaderView
+class QtPdfReaderView : public PdfReaderView
 {
 public:
+    QtPdfReaderView();
+    ~QtPdfReaderView() override;
+    void setHost(QQuickItem *host, QQuickItem *above) override;
     bool open(const PdfViewOptions &options) override;
-    void setViewport(const QRectF &stageRect) override { m_viewport = stageRect; }
-    void show() override { m_shown = true; }
+    void setViewport(const QRectF &stageRect) override;
+    void show() override;
     int currentPage() const override { return m_page; }
     int pageCount() const override { return m_count; }
     void setPage(int page) override;
@@ -55,11 +66,18 @@ public:
 
     QRectF viewport() const { return m_viewport; }
     bool isShown() const { return m_shown; }
+    PdfPageItem *picture() const;
 
 private:
+    void place();
+
+    std::unique_ptr<QPdfDocument> m_doc;
+    QPointer<QQuickItem> m_host;
+    QPointer<QQuickItem> m_above;
+    QPointer<PdfPageItem> m_picture;
     QRectF m_viewport;
     bool m_shown = false;
-    bool m_open = false;
+    bool m_native = false;   // the device's native service holds the file
     int m_page = 0;
     int m_count = 0;
 };

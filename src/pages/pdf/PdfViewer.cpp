@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cmath>
 
 using stage::Event;
@@ -87,17 +88,9 @@ void PdfViewer::show(const QString &filePath)
 {
     if (!m_bar)
         return;
-    if (SharedFunctionDevice::isDESKTOP()) {
-        // The outside program only where the installation ships it; nothing else changes.
-        const QString program = platform::appFolder() + QLatin1Char('/') + DESKTOP_VIEWER;
-        if (!QFileInfo(program).isFile()) {
-            qDebug().noquote() << "pdf: no viewer program at" << program;
-            return;
-        }
-        if (!platform::Services::processStarter().start(program, {filePath}))
-            qDebug().noquote() << "pdf: the viewer program did not start";
+    if (SharedFunctionDevice::isDESKTOP() && startDesktopViewer(filePath))
         return;
-    }
+    // Devices, and a desktop without the outside program: the app's own view under the bar.
     setUp();
     if (m_view)
         m_view->dispose();
@@ -107,6 +100,7 @@ void PdfViewer::show(const QString &filePath)
     const qreal stageH = ScaleManager::getStageHeight(m_bar);
     const qreal barH = m_bar->height() * m_bar->scale();
     m_view = PdfReaderView::create();
+    m_view->setHost(m_bar->parentItem(), halo());
     PdfViewOptions options;
     options.path = filePath;
     if (!m_view->open(options))
@@ -119,6 +113,19 @@ void PdfViewer::show(const QString &filePath)
         h->setPosition(QPointF(0, 0));
         h->setSize(QSizeF(stageW, stageH));
     }
+}
+
+bool PdfViewer::startDesktopViewer(const QString &filePath)
+{
+    // The outside program where the installation ships it; the app then changes nothing.
+    const QString program = platform::appFolder() + QLatin1Char('/') + DESKTOP_VIEWER;
+    if (!QFileInfo(program).isFile())
+        return false;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (platform::Services::processStarter().start(program, {filePath}, documents))
+        return true;
+    qDebug().noquote() << "pdf: the viewer program did not start";
+    return false;
 }
 
 void PdfViewer::close()

@@ -1,8 +1,8 @@
 #pragma once
-// The pager bar of the page "pdf". On devices it shows a stored PDF in the native reader view
-// under the bar (close, next, back, page texts and a slider on a 900-unit track that follows the
-// page shown); on the desktop it starts the outside viewer program where the installation has
-// one and shows nothing itself.
+// The pager bar of the page "pdf". It shows a stored PDF in the reader view under the bar (close,
+// next, back, page texts and a slider on a 900-unit track that follows the page shown). On the
+// desktop the outside viewer program takes the file instead where the installation ships one;
+// without it the child still sees the pages in the app's own view.
 
 #include "pages/pdf/PdfReaderView.h"
 
@@ -42,6 +42,7 @@ public:
 
 private:
     void setUp();
+    bool startDesktopViewer(const QString &filePath);
     void startSync();
     void stopSync();
     void updateTexts(int current, int total);
