@@ -180,9 +180,24 @@ void DorviPavrelDevice::PermissionIsOK()
 {
     // A failed copy is reported by MyDb; every later operation then fails and its caller falls back.
     MyDb::CopyDB();
-    showNewFeatureDialog();
+    // Only one message box at a time: the new-features message waits for the next start.
+    if (!showDamageNotice())
+        showNewFeatureDialog();
     startAdverts();
     openFirstPage();
+}
+
+bool DorviPavrelDevice::showDamageNotice()
+{
+    QStringList lines;
+    if (MyDb::checkWorkingCopy().replaced())
+        lines.append(DAMAGED_PROGRESS_TEXT);
+    if (!GlobalStorage::takeDamageNotice().isEmpty())
+        lines.append(DAMAGED_SETTINGS_TEXT);
+    if (lines.isEmpty())
+        return false;
+    MsgBox::showDialogWithSingleButton(lines.join(QLatin1Char('\n')));
+    return true;
 }
 
 void DorviPavrelDevice::showNewFeatureDialog()

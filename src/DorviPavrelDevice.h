@@ -20,6 +20,13 @@ public:
     // The root's child named "MainLoader", or null.
     static QQuickItem *GetMainLoader();
 
+    // Told to the parent once when a damaged file was put aside at start-up.
+    static inline const QString DAMAGED_PROGRESS_TEXT = QStringLiteral(
+        "پرونده‌ی ستاره‌ها و پیشرفت کودک آسیب دیده بود و خوانده نشد. آن پرونده کنار گذاشته و نگه داشته شد "
+        "و از این پس پیشرفت تازه دوباره ذخیره می‌شود.");
+    static inline const QString DAMAGED_SETTINGS_TEXT = QStringLiteral(
+        "پرونده‌ی تنظیمات برنامه آسیب دیده بود و کنار گذاشته شد. اگر پایه یا شماره‌ی تلفن درست نیست، آن را در تنظیمات دوباره وارد کنید.");
+
     static QString getAttackMarket();
     static QString getAppVersion();
 
@@ -33,6 +40,7 @@ private:
     void initExceptions();
     void orderChildren();
     void PermissionIsOK();
+    bool showDamageNotice();
     void showNewFeatureDialog();
     void startAdverts();
     void openFirstPage();

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +46,6 @@ DbStatus fail(int code, const QString &message, const char *op)
 class Connection
 {
 public:
-    enum Mode { Read, Write };
-
     explicit Connection(const char *op) : m_op(op) {}
     ~Connection()
     {
@@ -59,7 +58,7 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens the working copy (never creating it), keys it on devices and prepares sql.
-    DbStatus prepare(Mode mode, const char *sql)
+    DbStatus prepare(const char *sql)
     {
         QString keyHex;
         const bool encrypted = !SharedFunctionDevice::isDESKTOP();
@@ -70,8 +69,10 @@ public:
                 return fail(MyDb::ERR_WEAK_PASSWORD, error, m_op);
         }
         const QByteArray path = QFile::encodeName(MyDb::workingPath());
-        const int flags = mode == Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+        // Read-write even for queries: only a writable connection can roll back the journal a
+        // killed save left behind, and every save starts with a query. Never create: a missing
+        // working copy must stay missing so the seed can still be copied.
+        int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             return error(rc);
         if (encrypted) {
@@ -85,7 +86,16 @@ public:
             if (rc != SQLITE_OK)
                 return error(rc);
         }
-        rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
+        return reprepare(sql);
+    }
+
+    // The next statement on the same connection.
+    DbStatus reprepare(const char *sql)
+    {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
         if (rc != SQLITE_OK)
             return error(rc);
         return {};
@@ -146,7 +156,7 @@ DbResult<T> failed(const DbStatus &s)
 DbResult<quint32> sumOf(const char *op, const char *sql, bool currentSection)
 {
     Connection c(op);
-    if (DbStatus s = c.prepare(Connection::Read, sql); !s.ok())
+    if (DbStatus s = c.prepare(sql); !s.ok())
         return failed<quint32>(s);
     if (currentSection)
         c.bind(1, sectionText());
@@ -161,7 +171,7 @@ DbResult<quint32> sumOf(const char *op, const char *sql, bool currentSection)
 DbResult<bool> exists(const char *op, const char *sql, const QString &name, bool currentSection)
 {
     Connection c(op);
-    if (DbStatus s = c.prepare(Connection::Read, sql); !s.ok())
+    if (DbStatus s = c.prepare(sql); !s.ok())
         return failed<bool>(s);
     c.bind(1, name);
     if (currentSection)
@@ -191,7 +201,7 @@ DbStatus insertNamed(const char *op, const char *sql, const QString &name, const
     if (!n)
         return fail(MyDb::ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(number), op);
     Connection c(op);
-    if (DbStatus s = c.prepare(Connection::Write, sql); !s.ok())
+    if (DbStatus s = c.prepare(sql); !s.ok())
         return s;
     c.bind(1, name);
     if (withSection) {
@@ -277,12 +287,101 @@ DbStatus MyDb::CopyDB()
     return {};
 }
 
+namespace {
+
+// Every table with the columns the operations read or write; preparing the statement proves both.
+const char *const kSchemaProbes[] = {
+    "SELECT section, book_name, lesson_id, file_name, star FROM tbl_star_manager LIMIT 0",
+    "SELECT score_name, star FROM tbl_bank LIMIT 0",
+    "SELECT gif_id, section, star_dec FROM tbl_lottery LIMIT 0",
+    "SELECT name, section, star_dec FROM tbl_film_animation LIMIT 0",
+    "SELECT section, shanbeh FROM tbl_lesson_program LIMIT 0",
+};
+
+DbStatus probeWorkingCopy()
+{
+    Connection c("checkWorkingCopy");
+    if (DbStatus s = c.prepare("PRAGMA integrity_check"); !s.ok())
+        return s;
+    QStringList faults;
+    if (DbStatus s = c.run([&faults](sqlite3_stmt *st) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            if (line != QLatin1String("ok"))
+                faults.append(line);
+        });
+        !s.ok())
+        return s;
+    if (!faults.isEmpty())
+        return fail(MyDb::ERR_DAMAGED, faults.join(QStringLiteral("; ")), "checkWorkingCopy");
+    for (const char *sql : kSchemaProbes) {
+        if (DbStatus s = c.reprepare(sql); !s.ok())
+            return s;
+    }
+    return {};
+}
+
+// Whether a failed check means the file itself is damaged, rather than unreadable for now.
+bool isDamage(const DbStatus &s, const QFileInfo &file)
+{
+    switch (s.code) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR:   // a missing table or column
+    case MyDb::ERR_DAMAGED:
+        return true;
+    case SQLITE_CANTOPEN:
+        return file.exists() && !file.isFile();   // a folder or another non-file in its place
+    default:
+        return false;
+    }
+}
+
+// A free name beside the working copy that says what happened and when.
+QString asideName(const QString &working)
+{
+    const QString base = working + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int i = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-journal")); ++i)
+        name = base + QLatin1Char('-') + QString::number(i);
+    return name;
+}
+
+} // namespace
+
+MyDb::Repair MyDb::checkWorkingCopy()
+{
+    Repair r;
+    const QString working = workingPath();
+    const QFileInfo file(working);
+    if (!file.exists())
+        return r;
+    r.status = probeWorkingCopy();
+    if (r.status.ok() || !isDamage(r.status, file))
+        return r;
+    const QString aside = asideName(working);
+    if (!QFile::rename(working, aside)) {
+        r.status = fail(ERR_MOVE_ASIDE, QStringLiteral("cannot move %1 aside").arg(working), "checkWorkingCopy");
+        return r;
+    }
+    // A journal left beside the damaged copy belongs to it: rolled back into a fresh seed it
+    // would damage that one too.
+    const QString journal = working + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::rename(journal, aside + QStringLiteral("-journal")))
+        QFile::remove(journal);
+    qWarning().noquote() << "MyDb: the working database was damaged (" << r.status.message << "); kept as" << aside
+                         << "and the seed copied again";
+    r.damagedPath = aside;
+    r.status = CopyDB();
+    return r;
+}
+
 DbResult<quint32> MyDb::countCurrentItem()
 {
     Connection c("getLastStarSaved");
-    if (DbStatus s = c.prepare(Connection::Read,
-                               "SELECT COUNT(*) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
-                               "AND lesson_id = ?3 AND file_name = ?4");
+    if (DbStatus s = c.prepare(
+                       "SELECT COUNT(*) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
+                       "AND lesson_id = ?3 AND file_name = ?4");
         !s.ok())
         return failed<quint32>(s);
     bindCurrentItem(c, 1);
@@ -296,13 +395,24 @@ DbResult<quint32> MyDb::countCurrentItem()
 
 DbStatus MyDb::saveGameStar(quint32 newStar)
 {
+    const DbStatus s = saveGameStarOnce(newStar);
+    if (!s.ok()) {
+        const Model &m = Model::getInstance();
+        qWarning().noquote() << "MyDb: star result lost:" << newStar << "stars for grade" << m.Section << "book"
+                             << m.Spider_book_name << "lesson" << m.Spider_lesson_id << "item" << m.Spider_file_name;
+    }
+    return s;
+}
+
+DbStatus MyDb::saveGameStarOnce(quint32 newStar)
+{
     const DbResult<quint32> count = countCurrentItem();
     if (!count.ok())
         return count;
     if (count.value > 0)
         return updatePrev(newStar);
     Connection c("saveGameStar");
-    if (DbStatus s = c.prepare(Connection::Write,
+    if (DbStatus s = c.prepare(
                                "INSERT INTO tbl_star_manager (section, book_name, lesson_id, file_name, star) "
                                "VALUES (?1, ?2, ?3, ?4, ?5)");
         !s.ok())
@@ -315,7 +425,7 @@ DbStatus MyDb::saveGameStar(quint32 newStar)
 DbStatus MyDb::updatePrev(quint32 newStar)
 {
     Connection c("updatePrev");
-    if (DbStatus s = c.prepare(Connection::Write,
+    if (DbStatus s = c.prepare(
                                "UPDATE tbl_star_manager SET star = ?5 WHERE section = ?1 AND book_name = ?2 "
                                "AND lesson_id = ?3 AND file_name = ?4 AND star < ?5");
         !s.ok())
@@ -328,7 +438,7 @@ DbStatus MyDb::updatePrev(quint32 newStar)
 DbResult<QList<StarRow>> MyDb::getStarForLesson()
 {
     Connection c("getStarForLesson");
-    if (DbStatus s = c.prepare(Connection::Read,
+    if (DbStatus s = c.prepare(
                                "SELECT * FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 AND lesson_id = ?3");
         !s.ok())
         return failed<QList<StarRow>>(s);
@@ -445,7 +555,7 @@ DbStatus MyDb::saveToLottery(const QString &gif_id, const QString &star_dec)
 DbStatus MyDb::saveLessonProgramPageData(const QString &text)
 {
     Connection c("saveLessonProgramPageData");
-    if (DbStatus s = c.prepare(Connection::Write, "UPDATE tbl_lesson_program SET shanbeh = ?1 WHERE section = ?2");
+    if (DbStatus s = c.prepare("UPDATE tbl_lesson_program SET shanbeh = ?1 WHERE section = ?2");
         !s.ok())
         return s;
     c.bind(1, text);
@@ -456,7 +566,7 @@ DbStatus MyDb::saveLessonProgramPageData(const QString &text)
 DbResult<QString> MyDb::loadLessonProgramPageData()
 {
     Connection c("loadLessonProgramPageData");
-    if (DbStatus s = c.prepare(Connection::Read, "SELECT shanbeh FROM tbl_lesson_program WHERE section = ?1 LIMIT 1");
+    if (DbStatus s = c.prepare("SELECT shanbeh FROM tbl_lesson_program WHERE section = ?1 LIMIT 1");
         !s.ok())
         return failed<QString>(s);
     c.bind(1, sectionText());
@@ -473,7 +583,7 @@ DbResult<QString> MyDb::loadLessonProgramPageData()
 DbStatus MyDb::deleteAllDataFromStarManager()
 {
     Connection c("deleteAllDataFromStarManager");
-    if (DbStatus s = c.prepare(Connection::Write, "DELETE FROM tbl_star_manager WHERE section = ?1"); !s.ok())
+    if (DbStatus s = c.prepare("DELETE FROM tbl_star_manager WHERE section = ?1"); !s.ok())
         return s;
     c.bind(1, sectionText());
     return c.run();

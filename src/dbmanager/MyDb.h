@@ -37,6 +37,8 @@ public:
     static constexpr int ERR_WEAK_PASSWORD = -1;
     static constexpr int ERR_NOT_A_NUMBER = -2;
     static constexpr int ERR_COPY = -3;
+    static constexpr int ERR_DAMAGED = -4;      // the integrity check found faults
+    static constexpr int ERR_MOVE_ASIDE = -5;   // a damaged copy could not be moved out of the way
 
     static inline const QString WEAK_PASSWORD_ERROR = QStringLiteral(
         "The password must be a strong password. It must be 8-32 characters long. It must contain at "
@@ -45,6 +47,18 @@ public:
     // Copies the seed into local storage unless a working copy is there already. An existing
     // copy is never replaced, except an empty (0-byte) one, which holds nothing to lose.
     static DbStatus CopyDB();
+
+    // Start-up check of the working copy: it opens with its key, passes the integrity check and
+    // has the tables and columns the operations use. A damaged copy is renamed (never deleted),
+    // its journal with it, and the seed is copied again; damagedPath then names the kept file.
+    // A copy that cannot be read for other reasons (permissions, I/O) is left alone.
+    struct Repair
+    {
+        DbStatus status;       // of the check, or of the repair when one was needed
+        QString damagedPath;   // empty when nothing was moved aside
+        bool replaced() const { return !damagedPath.isEmpty(); }
+    };
+    static Repair checkWorkingCopy();
 
     // Best result of the current item: a new row, or the stored one raised.
     static DbStatus saveGameStar(quint32 newStar);
@@ -85,5 +99,6 @@ public:
 
 private:
     static DbResult<quint32> countCurrentItem();
+    static DbStatus saveGameStarOnce(quint32 newStar);
     friend struct MyDbAccess;
 };

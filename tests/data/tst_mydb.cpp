@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +38,20 @@ void setItem(quint32 section, const QString &book, const QString &lesson, const 
     m.Spider_file_name = file;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
 quint32 total()
 {
     const DbResult<quint32> r = MyDb::calculateAllStar();
@@ -48,6 +64,13 @@ class TestMyDb : public QObject
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_storage;
     std::unique_ptr<QTemporaryDir> m_appDir;   // a seed made with the test password
+
+    void useDevice()
+    {
+        setProfile(platform::Profile::Android);
+        platform::setAppFolderForTest(m_appDir->path());
+        MyDb::setPasswordForTest(kTestPassword);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -502,6 +525,158 @@ private Q_SLOTS:
         QFile f(working);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
+    }
+
+    // A save killed half-way leaves a hot journal; the next operation of the app must roll it
+    // back, whatever kind of operation it is.
+    void killedSaveIsRolledBackByTheNextOperation_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("desktop") << false;
+        QTest::newRow("device") << true;
+    }
+    void killedSaveIsRolledBackByTheNextOperation()
+    {
+        QFETCH(bool, device);
+        if (device)
+            useDevice();
+        QVERIFY(MyDb::CopyDB().ok());
+        setItem(1, "mathematics", "1", "gpz1-01");
+        QVERIFY(MyDb::saveGameStar(3).ok());
+        const QString working = MyDb::workingPath();
+        const QString journal = working + "-journal";
+
+        // A shell that is killed inside a big write, after pages went to the file.
+        QProcess shell;
+        shell.start(device ? "sqlcipher" : "sqlite3", {"-batch", working});
+        QVERIFY(shell.waitForStarted());
+        QByteArray script = "PRAGMA cache_size = 2;\n";
+        if (device)
+            script = "PRAGMA key = \"x'" + pythonKeyHex(kTestPassword).toLatin1()
+                + "'\";\nPRAGMA cipher = 'aes-128-cbc';\nPRAGMA cipher_page_size = 1024;\n" + script;
+        script += "BEGIN;\nUPDATE tbl_lesson_program SET shanbeh = hex(randomblob(20000));\n"
+                  "DELETE FROM tbl_star_manager;\n";
+        shell.write(script);
+        QTRY_VERIFY(QFileInfo(journal).size() > 0);
+        QTest::qWait(100);
+        shell.kill();
+        QVERIFY(shell.waitForFinished());
+        QVERIFY(QFileInfo::exists(journal));
+
+        QCOMPARE(total(), 3u);   // a query first, as every save starts with one
+        QVERIFY(!QFileInfo::exists(journal));
+        setItem(1, "mathematics", "1", "gpz1-02");
+        QVERIFY(MyDb::saveGameStar(2).ok());
+        QCOMPARE(total(), 5u);
+        const QString check = "PRAGMA integrity_check; SELECT max(length(shanbeh)) FROM tbl_lesson_program;";
+        const QStringList outside = device ? sqlcipherRows(working, pythonKeyHex(kTestPassword), check)
+                                           : sqlite3Rows(working, check);
+        QCOMPARE(outside, QStringList({"ok", "0"}));
+    }
+
+    void healthyCopyIsKept()
+    {
+        QVERIFY(MyDb::CopyDB().ok());
+        setItem(1, "mathematics", "1", "gpz1-01");
+        QVERIFY(MyDb::saveGameStar(3).ok());
+        const MyDb::Repair r = MyDb::checkWorkingCopy();
+        QVERIFY(r.status.ok());
+        QVERIFY(!r.replaced());
+        QCOMPARE(total(), 3u);
+        QCOMPARE(QDir(QFileInfo(MyDb::workingPath()).path()).entryList(QDir::Files), QStringList({"info.idev"}));
+    }
+
+    void damagedCopyIsMovedAsideAndSavingGoesOn_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<QString>("damage");
+        for (const char *d : {"truncated", "random bytes", "zeroed header", "garbage page", "directory", "missing table"}) {
+            QTest::newRow(qPrintable(QStringLiteral("desktop, ") + d)) << false << d;
+            QTest::newRow(qPrintable(QStringLiteral("device, ") + d)) << true << d;
+        }
+        QTest::newRow("device, wrong key") << true << "wrong key";
+        QTest::newRow("device, plain file") << true << "plain file";
+    }
+    void damagedCopyIsMovedAsideAndSavingGoesOn()
+    {
+        QFETCH(bool, device);
+        QFETCH(QString, damage);
+        if (device)
+            useDevice();
+        QVERIFY(MyDb::CopyDB().ok());
+        setItem(1, "mathematics", "1", "gpz1-01");
+        QVERIFY(MyDb::saveGameStar(3).ok());
+        const QString working = MyDb::workingPath();
+        QByteArray bytes = readAll(working);
+        QVERIFY(bytes.size() >= 8 * 1024);
+        if (damage == "truncated") {
+            bytes.truncate(1500);
+        } else if (damage == "random bytes") {
+            bytes = randomBytes(bytes.size());
+        } else if (damage == "zeroed header") {
+            bytes.replace(0, 100, QByteArray(100, '\0'));
+        } else if (damage == "garbage page") {
+            bytes.replace(2 * 1024, 1024, randomBytes(1024));   // the star table's page
+        } else if (damage == "wrong key") {
+            QTemporaryDir other;
+            QVERIFY(makeSeeds(other.path(), "Other#Key2024"));
+            bytes = readAll(other.path() + "/assets/db/info_protected.idev");
+        } else if (damage == "plain file") {
+            bytes = readAll(platform::appFolder() + "/assets/db/info.idev");
+        } else if (damage == "missing table") {
+            const QString drop = "DROP TABLE tbl_bank;";
+            if (device)
+                sqlcipherRows(working, pythonKeyHex(kTestPassword), drop);
+            else
+                sqlite3Rows(working, drop);
+            bytes = readAll(working);
+        }
+        if (damage == "directory") {
+            QVERIFY(QFile::remove(working));
+            QVERIFY(QDir().mkpath(working + "/inside"));
+        } else {
+            QVERIFY(platform::writeFileAtomic(working, bytes));
+        }
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb checkWorkingCopy failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb: the working database was damaged"));
+        const MyDb::Repair r = MyDb::checkWorkingCopy();
+        QVERIFY2(r.status.ok(), qPrintable(r.status.message));
+        QVERIFY(r.replaced());
+        QVERIFY(r.damagedPath.startsWith(working + ".damaged-"));
+        // The damaged file is kept as it was, and a fresh copy takes its place.
+        if (damage == "directory")
+            QVERIFY(QFileInfo(r.damagedPath + "/inside").isDir());
+        else
+            QCOMPARE(readAll(r.damagedPath), bytes);
+        QCOMPARE(total(), 0u);
+        QVERIFY(MyDb::saveGameStar(2).ok());
+        QVERIFY(MyDb::saveToBank("vote", "50").ok());
+        QCOMPARE(total(), 52u);
+        // A second start finds nothing wrong.
+        QVERIFY(!MyDb::checkWorkingCopy().replaced());
+        const QString check = "PRAGMA integrity_check; SELECT star FROM tbl_star_manager;";
+        const QStringList outside = device ? sqlcipherRows(working, pythonKeyHex(kTestPassword), check)
+                                           : sqlite3Rows(working, check);
+        QCOMPARE(outside, QStringList({"ok", "2"}));
+    }
+
+    void journalOfADamagedCopyGoesAsideWithIt()
+    {
+        QVERIFY(MyDb::CopyDB().ok());
+        const QString working = MyDb::workingPath();
+        // A copy that cannot even be opened leaves its journal unread.
+        QVERIFY(QFile::remove(working));
+        QVERIFY(QDir().mkpath(working));
+        const QByteArray journal = randomBytes(2048);
+        QVERIFY(platform::writeFileAtomic(working + "-journal", journal));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb checkWorkingCopy failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb: the working database was damaged"));
+        const MyDb::Repair r = MyDb::checkWorkingCopy();
+        QVERIFY(r.replaced());
+        QCOMPARE(readAll(r.damagedPath + "-journal"), journal);
+        QVERIFY(!QFileInfo::exists(working + "-journal"));
+        QCOMPARE(sqlite3Rows(working, "PRAGMA integrity_check;"), QStringList({"ok"}));
     }
 
     void buildSeedsMatchTheBuildPassword()

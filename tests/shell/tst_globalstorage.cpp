@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <cstring>
+#include <unistd.h>
 
 class TestGlobalStorage : public QObject
 {
@@ -94,6 +95,71 @@ private Q_SLOTS:
         QFile kept(QFileInfo(GlobalStorage::storeFile()).path() + "/" + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bytes);
+    }
+
+    // The copy beside the store follows every save, so a damaged store loses nothing saved.
+    void damagedFileFallsBackToTheLastGoodCopy()
+    {
+        testenv::FreshHome home;
+        QVERIFY(GlobalStorage::save("section", 3));
+        QVERIFY(GlobalStorage::save("phone", QStringLiteral("09120000000")));
+        QVERIFY(GlobalStorage::save("goldbar_3_mathematics_1", QStringLiteral("yes")));
+        QFile f(GlobalStorage::storeFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"section\": 3, \"ph");
+        f.close();
+        GlobalStorage::resetForTest();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("settings store: damaged file moved to"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("settings store: using the last good copy"));
+        QCOMPARE(GlobalStorage::load("section").toLongLong(), 3);
+        QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09120000000"));
+        QCOMPARE(GlobalStorage::load("goldbar_3_mathematics_1").toString(), QStringLiteral("yes"));
+        const QString aside = GlobalStorage::takeDamageNotice();
+        QVERIFY(aside.contains(".corrupt-"));
+        QVERIFY(GlobalStorage::takeDamageNotice().isEmpty());   // told once
+        QVERIFY(GlobalStorage::save("section", 4));
+        GlobalStorage::resetForTest();
+        QCOMPARE(GlobalStorage::load("section").toLongLong(), 4);
+        QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09120000000"));
+        QVERIFY(GlobalStorage::takeDamageNotice().isEmpty());
+    }
+
+    // A store that exists but cannot be read may still hold every setting: it is never written
+    // over. Root reads anything, so the reading process then runs as "nobody".
+    void unreadableFileIsNeverOverwritten()
+    {
+        testenv::FreshHome home;
+        QVERIFY(GlobalStorage::save("section", 2));
+        QVERIFY(GlobalStorage::save("phone", QStringLiteral("09121111111")));
+        const QString file = GlobalStorage::storeFile();
+        QByteArray before;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        QStringList program = {QCoreApplication::applicationFilePath(), "--child", "unreadable"};
+        // Writable but not readable: only the store itself can refuse the write.
+        const auto writeOnly = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteOther;
+        QVERIFY(QFile::setPermissions(file, writeOnly));
+        QVERIFY(QFile::setPermissions(GlobalStorage::backupFile(), writeOnly));
+        if (geteuid() == 0) {
+            if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("running as root without setpriv");
+            for (QDir d(QFileInfo(file).path()); d.path().startsWith(home.path()); d.cdUp())
+                QVERIFY(QFile::setPermissions(d.path(), QFileDevice::Permissions(0x7777)));
+            program = QStringList({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) + program;
+        }
+        QProcess p;
+        p.start(program.takeFirst(), program);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("saved:false section:null"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        GlobalStorage::resetForTest();
+        QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09121111111"));
     }
 
     void deviceLabel_data()
@@ -183,6 +249,10 @@ static int runChild(const char *mode)
         GlobalStorage::save("deleted-after-save", 1);
         GlobalStorage::Delete("deleted-after-save");
         out << "saved";
+    } else if (std::strcmp(mode, "unreadable") == 0) {
+        const bool saved = GlobalStorage::save("phone", QStringLiteral("09129999999"));
+        const QVariant section = GlobalStorage::load("section");
+        out << "saved:" << (saved ? "true" : "false") << " section:" << (section.isNull() ? "null" : section.toString());
     } else {
         const QVariant v = GlobalStorage::load("from-parent");
         out << v.typeName() << ":" << v.toString();

@@ -3,6 +3,8 @@
 
 #include "AppLauncher.h"
 #include "DorviPavrelDevice.h"
+#include "dbmanager/MyDb.h"
+#include "platform/FileUtil.h"
 #include "model/Model.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
@@ -13,6 +15,7 @@
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/MsgBox.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
 #include <QNetworkAccessManager>
@@ -171,6 +174,83 @@ private Q_SLOTS:
         startApp(app);
         QTest::qWait(expected ? 0 : 300);
         QTRY_COMPARE(Model::getInstance().show_body_protect, expected);
+    }
+
+    void damagedFilesAreKeptAndSavingGoesOn_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("desktop, garbage database") << false << "database";
+        QTest::newRow("desktop, folder in place of the database") << false << "folder";
+        QTest::newRow("desktop, garbage settings") << false << "settings";
+        QTest::newRow("device, garbage database") << true << "database";
+        QTest::newRow("device, both") << true << "both";
+    }
+    void damagedFilesAreKeptAndSavingGoesOn()
+    {
+        QFETCH(bool, device);
+        QFETCH(QString, damage);
+        testenv::FreshHome home;
+        setPlatform(device ? platform::Profile::Android : platform::Profile::Desktop);
+        GlobalStorage::save(GlobalStorageTableList::SECTION, 3);
+        {
+            AppLauncher app;
+            startApp(app);
+        }
+        const QByteArray garbage = QByteArray(4096, '\x5a');
+        const QString db = MyDb::workingPath();
+        const bool dbDamaged = damage != "settings";
+        const bool settingsDamaged = damage == "settings" || damage == "both";
+        if (damage == "folder") {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(QDir().mkpath(db));
+        } else if (dbDamaged) {
+            QVERIFY(platform::writeFileAtomic(db, garbage));
+        }
+        if (settingsDamaged)
+            QVERIFY(platform::writeFileAtomic(GlobalStorage::storeFile(), "{\"sect"));
+        GlobalStorage::resetForTest();
+
+        AppLauncher app;
+        startApp(app);
+        // The grade survives through the last good copy of the settings.
+        QCOMPARE(XLoading::CurrentPage, device ? QStringLiteral("splash") : QStringLiteral("main"));
+        QString shown;
+        if (device) {
+            auto *alert = platform::Services::as<platform::StandInAlert>(platform::Services::alert());
+            QVERIFY(alert);
+            QCOMPARE(alert->log.size(), 1);
+            shown = alert->log.first();
+        } else {
+            QVERIFY(MsgBox::isOpen());
+            QQuickItem *message = stage::childPath(MsgBox::clip(), "box_mc.holder_mc.message_mc._txt");
+            QVERIFY(message);
+            shown = message->property("text").toString();
+            app.view()->grabWindow().save(testenv::artefactDir() + "/startup_damaged_" + damage + ".png");
+        }
+        QCOMPARE(shown.contains(DorviPavrelDevice::DAMAGED_PROGRESS_TEXT), dbDamaged);
+        QCOMPARE(shown.contains(DorviPavrelDevice::DAMAGED_SETTINGS_TEXT), settingsDamaged);
+
+        // Each damaged file is kept beside its fresh replacement.
+        const QStringList dbAside = QDir(QFileInfo(db).path()).entryList({QFileInfo(db).fileName() + ".damaged-*"},
+                                                                         QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(dbAside.size(), dbDamaged ? 1 : 0);
+        if (damage == "database" || damage == "both") {
+            QFile kept(QFileInfo(db).path() + "/" + dbAside.first());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), garbage);
+        }
+        const QStringList settingsAside = QDir(QFileInfo(GlobalStorage::storeFile()).path())
+                                              .entryList({"dorviPavrelStorage.json.corrupt-*"});
+        QCOMPARE(settingsAside.size(), settingsDamaged ? 1 : 0);
+
+        Model &m = Model::getInstance();
+        m.Spider_book_name = "mathematics";
+        m.Spider_lesson_id = "1";
+        m.Spider_file_name = "gpz1-01";
+        QVERIFY(MyDb::saveGameStar(3).ok());
+        QCOMPARE(MyDb::calculateAllStar().value, 3u);
+        QVERIFY(GlobalStorage::save(GlobalStorageTableList::PHONE_NUMBER, "09120000000"));
     }
 
     void unreachableServerIsIgnored()

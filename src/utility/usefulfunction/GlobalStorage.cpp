@@ -5,17 +5,71 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <optional>
 
 namespace {
+
 std::optional<QJsonObject> g_store;
+// The store file exists but could not be read this run: it is never written over, since it may
+// still hold every setting.
+bool g_unreadable = false;
+QString g_damagedAside;     // where a damaged store file was moved this run
+bool g_noticeTaken = false;
+
+enum class ReadResult { Missing, Unreadable, Damaged, Ok };
+
+ReadResult readStore(const QString &path, QJsonObject *out, QString *why)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ReadResult::Missing;
+    if (!info.isFile()) {
+        *why = QStringLiteral("not a file");
+        return ReadResult::Damaged;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return ReadResult::Unreadable;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *why = f.errorString();
+        return ReadResult::Unreadable;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        *why = err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("not an object");
+        return ReadResult::Damaged;
+    }
+    *out = doc.object();
+    return ReadResult::Ok;
 }
+
+// The last good copy, used when the store itself cannot be.
+void loadBackup(QJsonObject *out)
+{
+    QString why;
+    if (readStore(GlobalStorage::backupFile(), out, &why) == ReadResult::Ok)
+        qWarning().noquote() << "settings store: using the last good copy" << GlobalStorage::backupFile();
+    else
+        *out = QJsonObject();
+}
+
+} // namespace
 
 QString GlobalStorage::storeFile()
 {
     return platform::appDataDir() + QStringLiteral("/dorviPavrelStorage.json");
+}
+
+QString GlobalStorage::backupFile()
+{
+    return platform::appDataDir() + QStringLiteral("/dorviPavrelStorage.last-good.json");
 }
 
 QJsonObject &GlobalStorage::store()
@@ -23,38 +77,63 @@ QJsonObject &GlobalStorage::store()
     if (g_store)
         return *g_store;
     g_store = QJsonObject();
-    QFile f(storeFile());
-    if (!f.exists())
-        return *g_store;
-    if (!f.open(QIODevice::ReadOnly)) {
-        qDebug() << "settings store: cannot read" << f.fileName() << f.errorString();
-        return *g_store;
+    const QString path = storeFile();
+    QString why;
+    switch (readStore(path, &*g_store, &why)) {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::Missing:
+        loadBackup(&*g_store);
+        break;
+    case ReadResult::Unreadable:
+        g_unreadable = true;
+        qWarning().noquote() << "settings store: cannot read" << path << "-" << why
+                             << "- it is left as it is and nothing is saved over it this run";
+        loadBackup(&*g_store);
+        break;
+    case ReadResult::Damaged: {
+        // Kept for inspection instead of being overwritten by the next save.
+        const QString aside = path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        if (QFile::rename(path, aside)) {
+            g_damagedAside = aside;
+            qWarning().noquote() << "settings store: damaged file moved to" << aside << "-" << why;
+        } else {
+            g_unreadable = true;
+            qWarning().noquote() << "settings store: damaged file" << path << "cannot be moved aside -" << why;
+        }
+        loadBackup(&*g_store);
+        break;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error == QJsonParseError::NoError && doc.isObject()) {
-        g_store = doc.object();
-        return *g_store;
     }
-    // Keep the damaged file for inspection instead of overwriting it with the next save.
-    const QString aside = f.fileName() + QStringLiteral(".corrupt-")
-                          + QString::number(QDateTime::currentMSecsSinceEpoch());
-    QFile::rename(f.fileName(), aside);
-    qDebug() << "settings store: damaged file moved to" << aside << "-" << err.errorString();
     return *g_store;
 }
 
 bool GlobalStorage::flushToDisk()
 {
-    QString error;
-    const QByteArray bytes = QJsonDocument(store()).toJson(QJsonDocument::Compact);
-    if (!platform::writeFileAtomic(storeFile(), bytes, &error)) {
-        qDebug() << "settings store: cannot write" << storeFile() << error;
+    QJsonObject &s = store();
+    if (g_unreadable) {
+        qWarning().noquote() << "settings store: not written, the unreadable" << storeFile() << "is kept";
         return false;
     }
+    QString error;
+    const QByteArray bytes = QJsonDocument(s).toJson(QJsonDocument::Compact);
+    if (!platform::writeFileAtomic(storeFile(), bytes, &error)) {
+        qWarning().noquote() << "settings store: cannot write" << storeFile() << error;
+        return false;
+    }
+    // The store is whole on disk; the copy beside it follows, so one of the two is always whole.
+    if (!platform::writeFileAtomic(backupFile(), bytes, &error))
+        qWarning().noquote() << "settings store: cannot write the last good copy" << backupFile() << error;
     return true;
+}
+
+QString GlobalStorage::takeDamageNotice()
+{
+    store();
+    if (g_noticeTaken || g_damagedAside.isEmpty())
+        return {};
+    g_noticeTaken = true;
+    return g_damagedAside;
 }
 
 QVariant GlobalStorage::load(const QString &id)
@@ -95,4 +174,7 @@ void GlobalStorage::Clear(const QString &id)
 void GlobalStorage::resetForTest()
 {
     g_store.reset();
+    g_unreadable = false;
+    g_damagedAside.clear();
+    g_noticeTaken = false;
 }

@@ -2,7 +2,9 @@
 // The app's one persistent key-value store, "dorviPavrelStorage". Values keep the type they were
 // saved with (text, number, Boolean) across runs; a key never saved, deleted or saved as null
 // reads back as null. The store lives as a JSON file in the app data folder and is written
-// atomically on every flushing save.
+// atomically on every flushing save, followed by a last good copy beside it. A damaged file is
+// moved aside and the last good copy is used; a file that exists but cannot be read is never
+// written over (saves stay in memory for the run).
 
 #include <QJsonObject>
 #include <QString>
@@ -20,6 +22,9 @@ public:
     void Clear(const QString &id);
 
     static QString storeFile();
+    static QString backupFile();
+    // Where a damaged store file was moved in this run, once; empty otherwise.
+    static QString takeDamageNotice();
     // Forgets the in-memory store, so the next operation opens the file again (tests, new home).
     static void resetForTest();
 
