@@ -7,6 +7,9 @@ Test hooks, chosen by the query of a request:
   ?fault=nolength  send the body without Content-Length (the close ends it)
   ?fault=slow      send the body in ten pieces with small sleeps (about 1 s in all)
   ?fault=500       answer 500
+  ?fault=204, ?fault=304   answer that status with no body
+  ?fault=302nolocation     answer 302 with a body but no Location
+  ?fault=loop      answer 302 pointing at the same address, for ever
 """
 
 import argparse
@@ -69,6 +72,19 @@ class ContentHandler(BaseHTTPRequestHandler):
 
         if fault == "500":
             self._plain(500, b"internal error (fault hook)\n", send_body)
+            return
+        if fault in ("204", "304"):
+            self.send_response(int(fault))
+            self.end_headers()
+            return
+        if fault == "302nolocation":
+            self._plain(302, b"moved, but nobody says where\n", send_body)
+            return
+        if fault == "loop":
+            self.send_response(302)
+            self.send_header("Location", self.path)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
 
         path = self._resolve(parsed.path)

@@ -330,8 +330,8 @@ void HttpDownload::onReadyRead()
     m_timer->start(m_stallTimeoutMs);
     const QByteArray chunk = m_reply->readAll();
     const int status = statusOf(m_reply);
-    if (status >= 400 || chunk.isEmpty())
-        return; // an error page is never stored; onFinished reports the status
+    if (status != 200 || chunk.isEmpty())
+        return; // only a 200's body is the file; onFinished reports any other status
     m_received += chunk.size();
     if (m_file) {
         if (m_file->write(chunk) != chunk.size()) {
@@ -364,7 +364,10 @@ void HttpDownload::onFinished()
             return;
     }
     int status = 0;
-    const QString problem = replyProblem(m_reply, m_received, &status);
+    QString problem = replyProblem(m_reply, m_received, &status);
+    // A 204, a 304, an unfollowed redirect or a redirect loop ends without an error, and holds no file.
+    if (problem.isEmpty() && status != 200)
+        problem = QStringLiteral("HTTP status %1 carries no file").arg(status);
     if (!problem.isEmpty()) {
         fail(problem, status);
         return;
