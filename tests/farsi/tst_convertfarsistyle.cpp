@@ -55,14 +55,14 @@ private Q_SLOTS:
             << QString::fromUtf8("(الف)") << (u'(' + units({0xFED2, J, 0xFEDF, 0xFE8D}) + u')');
         QTest::newRow("zero-width non-joiner ends the join and stays")
             << QString::fromUtf8("می\u200Cروم") << units({0xFEE1, 0xFEED, 0xFEAD, 0x200C, 0xFEF0, J, 0xFEE3});
-        QTest::newRow("Persian digit vanishes and leaves only the marker")
-            << QString::fromUtf8("درس۲") << units({J, 0xFEB3, 0xFEAD, 0xFEA9});
+        QTest::newRow("Persian digit stays, the letter before it does not join it")
+            << QString::fromUtf8("درس۲") << units({0x06F2, 0xFEB1, 0xFEAD, 0xFEA9});
         QTest::newRow("hamza after alef at the end is isolated")
             << QString::fromUtf8("هواء") << units({0xFE80, 0xFE8D, 0xFEEE, J, 0xFEEB});
         QTest::newRow("yeh with hamza inside a word is medial")
             << QString::fromUtf8("مسئله") << units({0xFEEA, J, 0xFEE0, J, 0xFE8C, J, 0xFEB4, J, 0xFEE3});
-        QTest::newRow("Arabic question mark, space and a Latin word")
-            << QString::fromUtf8("؟ abc") << (QStringLiteral(" abc") + QChar(0x061F));
+        QTest::newRow("Arabic question mark, space and a Latin word: the space stays between")
+            << QString::fromUtf8("؟ abc") << (QStringLiteral("abc ") + QChar(0x061F));
         QTest::newRow("a.b inside Persian text stays a.b")
             << QString::fromUtf8("ب a.b ب") << (units({0xFE8F}) + QStringLiteral(" a.b ") + units({0xFE8F}));
         QTest::newRow("space between Latin words stays in the Latin run")
@@ -80,6 +80,66 @@ private Q_SLOTS:
             << QString::fromUtf8("خوبی؟") << units({0x061F, 0xFEF0, J, 0xFE91, 0xFEEE, J, 0xFEA7});
         QTest::newRow("letter after the Arabic question mark does not join it")
             << QString::fromUtf8("؟ب") << units({0xFE8F, 0x061F});
+        // Nothing is lost: letters of Arabic spelling, digits of every kind, guillemets, signs.
+        QTest::newRow("waw with hamza joins only the letter before it")
+            << QString::fromUtf8("سؤال") << units({0xFEDD, 0xFE8D, 0xFE86, J, 0xFEB3});
+        QTest::newRow("alef with hamza below joins only the letter before it")
+            << QString::fromUtf8("إبر") << units({0xFEAE, J, 0xFE91, 0xFE87});
+        QTest::newRow("Persian digits form number runs")
+            << QString::fromUtf8("ضرب ۳ در ۴ می‌شود ۱۲")
+            << (QString::fromUtf8("۱۲ ") + units({0xFEA9, 0xFEEE, J, 0xFEB7, 0x200C, 0xFEF0, J, 0xFEE3}) + u' '
+                + QString::fromUtf8("۴ ") + units({0xFEAD, 0xFEA9}) + u' ' + QString::fromUtf8("۳ ")
+                + units({0xFE8F, 0xFEAE, J, 0xFEBF}));
+        QTest::newRow("Arabic-Indic digits form number runs")
+            << QString::fromUtf8("ب ١٢") << (QString::fromUtf8("١٢ ") + units({0xFE8F}));
+        QTest::newRow("guillemets are mirrored")
+            << QString::fromUtf8("«ب»") << (u'\u00AB' + units({0xFE8F}) + u'\u00BB');
+        QTest::newRow("Arabic semicolon stays in place and joins nothing")
+            << QString::fromUtf8("ب؛ج") << units({0xFE9D, 0x061B, 0xFE8F});
+        QTest::newRow("teh marbuta joins the letter before it")
+            << QString::fromUtf8("بة") << units({0xFE94, J, 0xFE91});
+        QTest::newRow("alef maksura at the end of a word")
+            << QString::fromUtf8("موسى") << units({0xFEF0, J, 0xFEB3, 0xFEEE, J, 0xFEE3});
+        QTest::newRow("tatweel stays and both neighbours join it")
+            << QString::fromUtf8("بـب") << units({0xFE90, J, 0x0640, J, 0xFE91});
+        QTest::newRow("emoji stays in place and joins nothing")
+            << QString::fromUtf8("ب✨ب") << units({0xFE8F, 0x2728, 0xFE8F});
+        QTest::newRow("emoji outside the basic plane keeps its two halves in order")
+            << QString::fromUtf8("ب😀") << (QString::fromUtf8("😀") + units({0xFE8F}));
+        QTest::newRow("controls go, the letter beside them does not join them")
+            << QString::fromUtf8("ب\u202Eب\u000A") << units({0xFE8F, 0xFE8F});
+        // Hamza joins neither side.
+        QTest::newRow("yeh before a final hamza takes its final form")
+            << QString::fromUtf8("شیء") << units({0xFE80, 0xFEF0, J, 0xFEB7});
+        QTest::newRow("hamza at the start is not drawn as yeh with hamza")
+            << QString::fromUtf8("ءاب") << units({0xFE8F, 0xFE8D, 0xFE80});
+        // Every mark is skipped when a letter looks for its neighbours.
+        QTest::newRow("lam under kasra and shadda joins the meem after it")
+            << QString::fromUtf8("مُعَلِّم")
+            << units({0xFEE2, J, 0x0650, 0x0651, 0xFEE0, J, 0x064E, 0xFECC, J, 0x064F, 0xFEE3});
+        QTest::newRow("kaf under damma and shadda joins the reh after it")
+            << QString::fromUtf8("تَشَکُّر")
+            << units({0xFEAE, J, 0x064F, 0x0651, 0xFEDC, J, 0x064E, 0xFEB8, J, 0x064E, 0xFE97});
+        QTest::newRow("sukun is a mark too")
+            << QString::fromUtf8("دَسْت") << units({0xFE96, J, 0x0652, 0xFEB3, 0x064E, 0xFEA9});
+        // A space between right-to-left text and a following Latin or number run stays between.
+        QTest::newRow("space after the question mark stays before the Latin word")
+            << QString::fromUtf8("سلام؟ abc")
+            << (QStringLiteral("abc ") + units({0x061F, 0xFEE1, 0xFE8E, J, 0xFEE0, J, 0xFEB3}));
+        QTest::newRow("space after a vowelled letter stays before the Latin word")
+            << QString::fromUtf8("بَ abc") << (QStringLiteral("abc ") + units({0x064E, 0xFE8F}));
+        QTest::newRow("number right after a vowelled letter") << QString::fromUtf8("بَ5")
+                                                            << (QStringLiteral("5") + units({0x064E, 0xFE8F}));
+        QTest::newRow("question mark after a number reads after it")
+            << QString::fromUtf8("درس 5؟") << (units({0x061F}) + QStringLiteral("5 ") + units({0xFEB1, 0xFEAD, 0xFEA9}));
+        QTest::newRow("a neutral put in front ends the Latin run before it")
+            << QString::fromUtf8("abc \u2590") << QString::fromUtf8("\u2590 abc");
+        QTest::newRow("percent sign stays with a number on its own") << QStringLiteral("10%") << QStringLiteral("10%");
+        QTest::newRow("percent sign before a number on its own") << QStringLiteral("%10") << QStringLiteral("%10");
+        QTest::newRow("percent sign reads after a number in Persian text")
+            << QString::fromUtf8("ب 50% ب") << (units({0xFE8F}) + QStringLiteral(" %50 ") + units({0xFE8F}));
+        QTest::newRow("numbers with only a space between stay one run, as written")
+            << QString::fromUtf8("ب 12 34") << (QStringLiteral("12 34 ") + units({0xFE8F}));
     }
 
     void convertsExamples()
@@ -93,7 +153,7 @@ private Q_SLOTS:
     void characterSetsHoldTheirDocumentedRelations()
     {
         using C = ConvertFarsiStyle;
-        const QString nNotL = QStringLiteral("()<>[]");
+        const QString nNotL = QStringLiteral("()<>[]\u00AB\u00BB");
         for (int u = 0; u < 0x10000; ++u) {
             const char16_t c = char16_t(u);
             QVERIFY2(!(C::inEN(c) && C::inNeutral(c)), qPrintable(QString::number(u, 16)));
@@ -114,10 +174,11 @@ private Q_SLOTS:
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x0628), u"Middle"), QString(QChar(0xFE92)));
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x0622), u"Initial"), QString(QChar(0xFE81)));
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x06BE), u"Final"), QString(QChar(0xFEEA)));
-        QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x0621), u"Initial"), QString(QChar(0xFE8B)));
+        QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x0621), u"Initial"), QString(QChar(0xFE80)));
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar('<'), u"Isolated"), QStringLiteral(">"));
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar('<'), u"Final"), QString());
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x06F2), u"Isolated"), QString());
+        QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x00AB), u"Isolated"), QString(QChar(0x00BB)));
         QCOMPARE(ConvertFarsiStyle::returnChars(QChar(0x0628), u"Nonsense"), QString());
     }
 
@@ -128,9 +189,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("only spaces") << QStringLiteral("   ") << QStringLiteral("   ");
         QTest::newRow("only marks") << QString::fromUtf8("\u064E\u0650\u0651") << QString::fromUtf8("\u064E\u0650\u0651");
-        QTest::newRow("dropped characters leave only markers") << QString::fromUtf8("\u06F1\u06F2\u0640\u200D") << units({J, J, J});
+        QTest::newRow("digits, tatweel and joiner all stay")
+            << QString::fromUtf8("\u06F1\u06F2\u0640\u200D") << units({0x200D, J, 0x0640, 0x06F1, 0x06F2});
         QTest::newRow("mark at the very start") << QString::fromUtf8("\u0651ب") << units({0xFE8F, 0x0651});
-        QTest::newRow("emoji vanishes, leaving markers") << QString::fromUtf8("ب😀") << units({J, J, 0xFE91});
     }
 
     void badInputNeitherHangsNorCrashes()
@@ -144,7 +205,7 @@ private Q_SLOTS:
     void longMixedTextStaysBounded()
     {
         // Every kind of character the rules treat differently, 10,000 of them in random order.
-        const QString alphabet = QString::fromUtf8("سلامبپتثجچحخدذرزژشصضطظعغفقکگلمنوهیئءأآ ‌،؟.-()[]<>{}:;!abcXYZ0123456789ًٌٍَُِّ۱«»ـ\u2004");
+        const QString alphabet = QString::fromUtf8("سلامبپتثجچحخدذرزژشصضطظعغفقکگلمنوهیئءأآؤإةۀى ‌‍،؟؛.-()[]<>{}:;!%٪^~abcXYZ0123456789ًٌٍَُِّْ۱١«»ـ✨\u2004");
         QRandomGenerator rng(4);
         QString text;
         for (int i = 0; i < 10000; ++i)
@@ -155,8 +216,8 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 1000);
         QVERIFY(!out.isEmpty());
         QVERIFY(out.size() <= 2 * text.size());
-        // All but the dropped characters reach the output.
-        QVERIFY(out.size() >= text.size() / 2);
+        // Every character reaches the output, one glyph each, besides the join markers.
+        QCOMPARE(QString(out).remove(QChar(J)).size(), text.size());
     }
 
     void runOfLatinAfterManyNeutralsKeepsItsOrder()

@@ -1,18 +1,20 @@
 // Letter shaping against an outside oracle: GNU FriBidi's Arabic shaping and reordering (the
-// fribidi command of libfribidi-bin), over every letter pair and triple and a corpus of real
-// sentences. The deliberate differences are mapped before comparing:
+// fribidi command of libfribidi-bin), over every pair and triple of letters, digits, signs and
+// marks, and a corpus of real sentences, vowelled first-grade words among them. Only the
+// deliberate differences are mapped before comparing:
 //   - fribidi forms lam-alef ligatures; captions keep lam and alef apart;
 //   - kaf and keheh share keheh's isolated/final and kaf's initial/medial forms;
 //   - both yehs use the dotless isolated/final and Arabic yeh's initial/medial forms;
 //   - heh doachashmee takes the forms of heh;
-//   - hamza joins on both sides here (initial and medial forms of yeh with hamza), while Unicode
-//     makes it non-joining: fribidi is given a dual-joining stand-in (gueh) in its place;
-//   - characters that captions drop (guillemets, Arabic semicolon) are dropped from fribidi's side;
+//   - fribidi keeps a mark after its letter in visual order, captions put it before the letter,
+//   - fribidi leaves a letter that has one form (hamza) as it is, captions take its isolated form;
 //   - fribidi pads a ligature with U+FEFF to keep the length; the padding goes;
-//   - fribidi keeps a mark after its letter in visual order, captions put it before the letter;
 //   - the join marker U+200A is removed from ours.
-// One difference remains and is by design: the Arabic question mark counts as left-to-right here,
-// so question marks with only neutrals between them keep their line order ("؟ ؟").
+//   - several marks on one letter keep their line order in ours.
+// Nothing else is masked. One rule of the captions differs from fribidi and is kept: a number or
+// Latin word followed by neutrals or symbols and more digits or Latin is treated as one
+// left-to-right run ("10 20" stays as written); the unit tests hold it, and the generated lines
+// leave it out.
 #include "support/TestEnv.h"
 #include "utility/farsi/ConvertFarsiStyle.h"
 
@@ -25,9 +27,7 @@
 
 namespace {
 
-const QString kLetters = QString::fromUtf8("آابپتثجچحخدذرزژسشصضطظعغفقکكگلمنوهھیيأءئ");
-constexpr char16_t kHamza = 0x0621;
-constexpr char16_t kGueh = 0x06B3; // dual-joining, not among the caption letters
+const QString kLetters = QString::fromUtf8("آابپتثجچحخدذرزژسشصضطظعغفقکكگلمنوهھیيأءئؤإةۀى");
 
 QString hex(const QString &s)
 {
@@ -68,27 +68,29 @@ QString mapOracle(const QString &visual)
         m.insert(0xFBAB, one(0xFEEA));
         m.insert(0xFBAC, one(0xFEEB));
         m.insert(0xFBAD, one(0xFEEC));
-        // gueh standing in for hamza
-        m.insert(0xFB96, one(0xFE80));
-        m.insert(0xFB97, one(0xFE80));
-        m.insert(0xFB98, one(0xFE8B));
-        m.insert(0xFB99, one(0xFE8C));
-        // dropped by the captions
-        m.insert(0x00AB, QString());
-        m.insert(0x00BB, QString());
-        m.insert(0x061B, QString());
+        m.insert(0xFEF9, two(0xFE88, 0xFEDF));
+        m.insert(0xFEFA, two(0xFE88, 0xFEE0));
+        // one-form letters
+        m.insert(0x0621, one(0xFE80));
         m.insert(0xFEFF, QString());
         return m;
     }();
-    auto isMark = [](QChar c) { return c.unicode() >= 0x064B && c.unicode() <= 0x0651; };
+    auto isMark = [](QChar c) {
+        return c.category() == QChar::Mark_NonSpacing && c.unicode() >= 0x0610 && c.unicode() <= 0x06FF;
+    };
     QString out;
     out.reserve(visual.size() + 8);
+    qsizetype base = 0;  // where the glyphs of the last letter (or ligature) begin
+    qsizetype marks = 0; // marks already put before it, which keep their line order
     for (QChar c : visual) {
-        if (isMark(c) && !out.isEmpty() && !isMark(out.back())) {
-            out.insert(out.size() - 1, c);
+        if (isMark(c) && !out.isEmpty() && (marks > 0 || !isMark(out.back()))) {
+            out.insert(base + marks++, c);
             continue;
         }
+        marks = 0;
         const auto it = map.constFind(c.unicode());
+        if (!isMark(c))
+            base = out.size();
         out += it == map.constEnd() ? QString(c) : *it;
     }
     return out;
@@ -109,16 +111,13 @@ QStringList fribidi(const QStringList &lines, QString *error)
         *error = QStringLiteral("fribidi not found: apt-get install libfribidi-bin");
         return {};
     }
-    QStringList input = lines;
-    for (QString &l : input)
-        l.replace(QChar(kHamza), QChar(kGueh));
     QProcess p;
     p.start(exe, {QStringLiteral("--nopad"), QStringLiteral("--nobreak"), QStringLiteral("--rtl")});
     if (!p.waitForStarted(5000)) {
         *error = p.errorString();
         return {};
     }
-    p.write((input.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    p.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     p.closeWriteChannel();
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
         *error = QStringLiteral("fribidi failed: ") + QString::fromUtf8(p.readAllStandardError());
@@ -148,8 +147,12 @@ QStringList differences(const QStringList &lines, QString *error)
     return diffs;
 }
 
+// The first few differences, and all of them in a file beside the other test artefacts.
 QString report(const QStringList &diffs)
 {
+    QFile all(testenv::artefactDir() + QStringLiteral("/farsi_oracle_%1.txt").arg(QTest::currentTestFunction()));
+    if (all.open(QIODevice::WriteOnly))
+        all.write(diffs.join(QLatin1Char('\n')).toUtf8());
     return QStringLiteral("%1 differences, first: %2").arg(diffs.size()).arg(diffs.mid(0, 5).join(QStringLiteral("\n")));
 }
 
@@ -160,25 +163,30 @@ class TestFarsiOracle : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyLetterPairAndTripleAgrees()
+    void everyPairAndTripleAgrees()
     {
-        // Letters, with a space, a non-joiner and the Arabic question mark among them.
-        const QString alphabet = kLetters + QString::fromUtf8(" \u200C؟");
+        // Letters, digits of three kinds, Latin, marks, tatweel, the joiners, neutrals, signs and
+        // characters that only pass through (an emoji, a symbol).
+        const QString alphabet = kLetters
+            + QString::fromUtf8(" \u200C\u200D؟؛«».%٪1۱١aَُِّْـ✨×");
+        const QRegularExpression numberRun(QString::fromUtf8("[0-9۰-۹٠-٩a][^%1]+[0-9۰-۹٠-٩a]").arg(kLetters));
         QStringList lines;
+        // Marks only where a writer puts them: after a letter (or the tatweel), one after another.
+        // The zero-width (non-)joiner only after a letter, where it changes how letters join.
+        const QRegularExpression strayMark(QString::fromUtf8("(^|[^%1ـَُِّْ])[َُِّْ]|(^|[^%1])[\u200C\u200D]").arg(kLetters));
+        auto add = [&](const QString &line) {
+            if (!numberRun.match(line).hasMatch() && !strayMark.match(line).hasMatch())
+                lines << line;
+        };
         for (QChar a : alphabet)
             for (QChar b : alphabet) {
-                lines << QString(a) + b;
+                add(QString(a) + b);
                 for (QChar c : alphabet)
-                    lines << QString(a) + b + c;
+                    add(QString(a) + b + c);
             }
         QString error;
-        QStringList diffs = differences(lines, &error);
+        const QStringList diffs = differences(lines, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QRegularExpression byDesign(QString::fromUtf8("^؟[ \u200C]؟$"));
-        const qsizetype explained = diffs.removeIf([&](const QString &d) {
-            return byDesign.match(d.section(QLatin1Char(':'), 0, 0)).hasMatch();
-        });
-        QCOMPARE(explained, qsizetype(2));
         QVERIFY2(diffs.isEmpty(), qPrintable(report(diffs)));
     }
 
@@ -187,7 +195,7 @@ private Q_SLOTS:
         QFile f(testenv::sourceDir() + QStringLiteral("/tests/farsi/fixtures/corpus.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY(lines.size() >= 40);
+        QVERIFY(lines.size() >= 80);
         QString error;
         const QStringList diffs = differences(lines, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -10,8 +14,9 @@ enum : uint8_t { SetE = 1, SetN = 2, SetL = 4, SetB = 8, SetA = 16, SetM = 32 };
 
 struct Forms { char16_t c, iso, ini, med, fin; };
 
-// The 39 letters. Right-joining letters use the isolated form as initial and the final form as
-// medial; kaf and keheh share forms, and so do both yehs (dotless when isolated or final).
+// The letters. Right-joining letters use the isolated form as initial and the final form as
+// medial; kaf and keheh share forms, and so do both yehs (dotless when isolated or final). Hamza
+// joins neither side, so it has one form (yeh with hamza's forms would draw it as ئ).
 constexpr Forms kForms[] = {
     {0x0622, 0xFE81, 0xFE81, 0xFE82, 0xFE82}, {0x0627, 0xFE8D, 0xFE8D, 0xFE8E, 0xFE8E},
     {0x0628, 0xFE8F, 0xFE91, 0xFE92, 0xFE90}, {0x067E, 0xFB56, 0xFB58, 0xFB59, 0xFB57},
@@ -31,16 +36,20 @@ constexpr Forms kForms[] = {
     {0x0646, 0xFEE5, 0xFEE7, 0xFEE8, 0xFEE6}, {0x0648, 0xFEED, 0xFEED, 0xFEEE, 0xFEEE},
     {0x0647, 0xFEE9, 0xFEEB, 0xFEEC, 0xFEEA}, {0x06BE, 0xFEE9, 0xFEEB, 0xFEEC, 0xFEEA},
     {0x06CC, 0xFEEF, 0xFEF3, 0xFEF4, 0xFEF0}, {0x064A, 0xFEEF, 0xFEF3, 0xFEF4, 0xFEF0},
-    {0x0623, 0xFE83, 0xFE83, 0xFE84, 0xFE84}, {0x0621, 0xFE80, 0xFE8B, 0xFE8C, 0xFE80},
+    {0x0623, 0xFE83, 0xFE83, 0xFE84, 0xFE84}, {0x0621, 0xFE80, 0xFE80, 0xFE80, 0xFE80},
     {0x0626, 0xFE89, 0xFE8B, 0xFE8C, 0xFE8A},
+    // Letters of Arabic spelling that Persian texts use too: without forms they would vanish.
+    {0x0624, 0xFE85, 0xFE85, 0xFE86, 0xFE86}, {0x0625, 0xFE87, 0xFE87, 0xFE88, 0xFE88},
+    {0x0629, 0xFE93, 0xFE93, 0xFE94, 0xFE94}, {0x06C0, 0xFBA4, 0xFBA4, 0xFBA5, 0xFBA5},
+    {0x0649, 0xFEEF, 0xFBE8, 0xFBE9, 0xFEF0},
 };
-static_assert(std::size(kForms) == 39);
+static_assert(std::size(kForms) == 44);
 
 struct Tables
 {
     std::array<uint8_t, 0x10000> sets{};
     std::array<std::array<char16_t, 4>, 0x100> letters{};           // U+0600..U+06FF
-    std::array<char16_t, 0x80> mirror{};
+    std::array<char16_t, 0x100> mirror{};
 
     void add(char16_t c, uint8_t bits) { sets[c] |= bits; }
     void addRange(char16_t a, char16_t b, uint8_t bits)
@@ -55,6 +64,9 @@ struct Tables
         addRange(u'0', u'9', SetE | SetL | SetB | SetA);
         addRange(u'A', u'Z', SetE | SetL | SetB | SetA);
         addRange(u'a', u'z', SetE | SetL | SetB | SetA);
+        // Persian and Arabic-Indic digits form number runs as ASCII digits do.
+        addRange(0x06F0, 0x06F9, SetE | SetL | SetB | SetA);
+        addRange(0x0660, 0x0669, SetE | SetL | SetB | SetA);
         // Shared by N, L, B and A.
         for (char16_t c : {u' ', char16_t(0x200C), char16_t(0x060C), char16_t(0x2004)})
             add(c, SetN | SetL | SetB | SetA);
@@ -69,7 +81,9 @@ struct Tables
         addRange(0x2A, 0x2F, SetL);
         for (char16_t c : {0x3A, 0x3B, 0x3D, 0x3F, 0x40, 0x5C, 0x5F, 0x7C})
             add(c, SetL);
-        for (char16_t c : {0x2590, 0x061F, 0x25D9})
+        // The Arabic question mark is right-to-left: in a run of Latin or digits it would be read
+        // on the wrong side of them.
+        for (char16_t c : {0x2590, 0x25D9})
             add(c, SetL);
         addRange(0x064B, 0x0651, SetL);
         // B and A: the punctuation of N without ';', plus the braces and a few others.
@@ -82,15 +96,24 @@ struct Tables
             addRange(0x7B, 0x7D, bits);
             for (char16_t c : {0x2590, 0x202C, 0x00AB, 0x00BB, 0x061B, 0x000D, 0x000A})
                 add(c, bits);
-            // The Arabic question mark joins nothing.
+            // The Arabic question mark and hamza join nothing.
             add(0x061F, bits);
+            add(0x0621, bits);
         }
+        // Guillemets are neutrals that mirror, like brackets.
+        add(0x00AB, SetN);
+        add(0x00BB, SetN);
         // Letters that never join the letter after them (alef with hamza above included).
-        for (char16_t c : {0x0627, 0x0622, 0x0623, 0x062F, 0x0630, 0x0631, 0x0632, 0x0698, 0x0648})
+        for (char16_t c : {0x0627, 0x0622, 0x0623, 0x062F, 0x0630, 0x0631, 0x0632, 0x0698, 0x0648, 0x0624,
+                           0x0625, 0x0629, 0x06C0})
             add(c, SetB);
         // M, and the marks are in A.
         add(0x25D9, SetM);
         addRange(0x064B, 0x0651, SetM | SetA);
+        // The other Arabic marks (sukun, superscript alef, Quranic signs) behave as the vowels do.
+        for (auto [a, b] : {std::pair<char16_t, char16_t>{0x0610, 0x061A}, {0x0652, 0x065F}, {0x0670, 0x0670},
+                            {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}})
+            addRange(a, b, SetM | SetL | SetA);
 
         for (const Forms &f : kForms)
             letters[f.c - 0x0600] = {f.iso, f.ini, f.med, f.fin};
@@ -99,6 +122,8 @@ struct Tables
             mirror[uint8_t(pairs[i])] = char16_t(pairs[i + 1]);
             mirror[uint8_t(pairs[i + 1])] = char16_t(pairs[i]);
         }
+        mirror[0xAB] = 0xBB;
+        mirror[0xBB] = 0xAB;
     }
 };
 
@@ -122,7 +147,7 @@ bool ConvertFarsiStyle::inMark(char16_t c) { return has(c, SetM); }
 char16_t ConvertFarsiStyle::formOf(char16_t c, Form form)
 {
     const Tables &t = tables();
-    if (form == Isolated && c < 0x80 && t.mirror[c])
+    if (form == Isolated && c < 0x100 && t.mirror[c])
         return t.mirror[c];
     if (c < 0x0600 || c > 0x06FF)
         return 0;
@@ -146,6 +171,7 @@ QString ConvertFarsiStyle::returnChars(QChar c, QStringView form)
     return v ? QString(QChar(v)) : QString();
 }
 
+
 namespace {
 
 // The output is built back to front: "in front" of the output is the end of this buffer, so
@@ -155,6 +181,13 @@ class ReversedOutput
 public:
     explicit ReversedOutput(qsizetype reserve) { m_buf.reserve(reserve); }
     void front(char16_t c) { m_buf.push_back(c); }
+    // Puts units [from, to) of t in front, keeping their own order (a surrogate pair, an emoji
+    // with its modifiers).
+    void frontCluster(const char16_t *t, qsizetype from, qsizetype to)
+    {
+        for (qsizetype j = to; j-- > from;)
+            m_buf.push_back(t[j]);
+    }
     // Inserts c after the first k characters of the output.
     void insertAfter(qsizetype k, char16_t c)
     {
@@ -174,9 +207,110 @@ private:
     std::basic_string<char16_t> m_buf;
 };
 
-char16_t isolatedValue(char16_t c)
+// Digits that take a sign with them: ASCII and Persian, not the Arabic-Indic ones.
+bool takesSign(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= 0x06F0 && c <= 0x06F9); }
+
+// Signs that belong to the number they stand next to ("10%", "$5").
+bool isTerminator(char16_t c) { return c == u'%' || c == u'#' || c == u'$' || c == 0x066A; }
+
+// What one position of the line is, for the loop below. The sets of the class decide for their
+// members; every other character either passes through in place or, if it is a control, goes.
+struct Unit
 {
-    return ConvertFarsiStyle::inLTR(c) ? c : ConvertFarsiStyle::formOf(c, ConvertFarsiStyle::Isolated);
+    uint8_t sets = 0;
+    bool pass = false;    // no forms: drawn as it is, joins nothing
+    bool causing = false; // tatweel, zero-width joiner: drawn as it is, both neighbours join it
+    bool drop = false;    // controls and bidi formatting, which would upset the caption's own
+    qsizetype end = 0;    // one past the last unit of this character (cluster for pass-through)
+};
+
+// Whether the last strongly directed character before position i is Arabic script.
+bool afterArabicLetter(const char16_t *t, qsizetype i)
+{
+    while (i-- > 0) {
+        const QChar::Direction d = QChar::direction(t[i]);
+        if (d == QChar::DirL)
+            return false;
+        if (d == QChar::DirAL || d == QChar::DirR)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Unit> classify(const char16_t *t, qsizetype len)
+{
+    const auto &sets = tables().sets;
+    std::vector<Unit> u(static_cast<size_t>(len));
+    QTextBoundaryFinder graphemes;
+    bool graphemesReady = false;
+    for (qsizetype i = 0; i < len; ++i) {
+        Unit &x = u[size_t(i)];
+        const char16_t c = t[i];
+        x.end = i + 1;
+        x.sets = sets[c];
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < len && QChar::isLowSurrogate(t[i + 1]))
+            cp = QChar::surrogateToUcs4(c, t[i + 1]);
+        const QChar::Category cat = QChar::category(cp);
+        if (QChar::joiningType(cp) == QChar::Joining_Causing) {
+            x.causing = true;
+            continue;
+        }
+        if ((cat == QChar::Other_Control || cat == QChar::Other_Format || cat == QChar::Other_Surrogate)
+            && c != 0x200C) {
+            x.drop = true;
+            x.sets = SetB | SetA;
+            continue;
+        }
+        if (x.sets || ConvertFarsiStyle::formOf(c, ConvertFarsiStyle::Isolated))
+            continue;
+        if (QChar::direction(cp) == QChar::DirL) {
+            // Letters of other left-to-right scripts join the Latin runs.
+            x.sets = SetE | SetL | SetB | SetA;
+            if (cp > 0xFFFF) {
+                u[size_t(i + 1)] = x;
+                ++i;
+            }
+            continue;
+        }
+        x.pass = true;
+        x.sets = SetB | SetA;
+        if (!graphemesReady) {
+            graphemes = QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(t), len);
+            graphemesReady = true;
+        }
+        graphemes.setPosition(i);
+        const qsizetype next = graphemes.toNextBoundary();
+        x.end = next > i ? next : i + 1;
+    }
+    // "10%", "%10": the sign is part of the number, unless the number follows Persian letters;
+    // there it reads after the number, on its left ("%50" in "تخفیف 50% است").
+    for (qsizetype i = 0; i < len; ++i) {
+        if (!isTerminator(t[i]))
+            continue;
+        qsizetype a = i, b = i;
+        while (a > 0 && isTerminator(t[a - 1]))
+            --a;
+        while (b + 1 < len && isTerminator(t[b + 1]))
+            ++b;
+        const bool touchesDigit = (a > 0 && takesSign(t[a - 1])) || (b + 1 < len && takesSign(t[b + 1]));
+        if (touchesDigit && !afterArabicLetter(t, a)) {
+            for (qsizetype j = a; j <= b; ++j)
+                u[size_t(j)] = Unit{uint8_t(SetE | SetL | SetB | SetA), false, false, false, j + 1};
+            i = b;
+        }
+    }
+    return u;
+}
+
+// A character of L stands for itself; brackets and guillemets mirror; letters take their isolated
+// form; anything else (the Arabic question mark and semicolon) is drawn as it is.
+char16_t isolatedValue(char16_t c, const Unit &u)
+{
+    if (u.sets & SetL)
+        return c;
+    const char16_t v = ConvertFarsiStyle::formOf(c, ConvertFarsiStyle::Isolated);
+    return v ? v : c;
 }
 
 } // namespace
@@ -185,61 +319,84 @@ QString ConvertFarsiStyle::convertText(const QString &Text) const
 {
     const char16_t *t = reinterpret_cast<const char16_t *>(Text.utf16());
     const qsizetype len = Text.size();
+    const std::vector<Unit> u = classify(t, len);
+    auto in = [&](qsizetype j, uint8_t bit) { return (u[size_t(j)].sets & bit) != 0; };
     ReversedOutput out(len * 2 + 8);
     qsizetype n = 0; // length of the current left-to-right run at the front of the output
     qsizetype s = 0; // neutrals still to pass as part of a left-to-right run
+    // Whether what stands at the front is right-to-left: a letter, a neutral that took the
+    // right-to-left direction, or marks after them. A Latin or number run that starts then is a
+    // new run, whatever n says.
+    bool rtlFront = true;
 
-    auto putFront = [&](char16_t c) {
-        if (const char16_t v = isolatedValue(c))
-            out.front(v);
+    auto putFront = [&](qsizetype j) { out.front(isolatedValue(t[j], u[size_t(j)])); };
+    // Neutrals put in front take the right-to-left direction and end any left-to-right run.
+    auto neutralsFront = [&](qsizetype from, qsizetype to) {
+        for (qsizetype j = from; j < to; ++j)
+            putFront(j);
+        n = 0;
+        rtlFront = true;
     };
     auto neutralRunEnd = [&](qsizetype from) {
         qsizetype j = from;
-        while (j < len && inNeutral(t[j]))
+        while (j < len && in(j, SetN))
             ++j;
         return j;
     };
+    // Marks are skipped, however many, when a letter looks for its neighbours.
+    auto prevNeighbour = [&](qsizetype i) {
+        qsizetype p = i - 1;
+        while (p >= 0 && in(p, SetM))
+            --p;
+        return p;
+    };
+    auto nextNeighbour = [&](qsizetype i) {
+        qsizetype q = u[size_t(i)].end;
+        while (q < len && in(q, SetM))
+            ++q;
+        return q;
+    };
 
     for (qsizetype i = 0; i < len; ++i) {
+        const Unit &cu = u[size_t(i)];
+        if (cu.drop)
+            continue;
         const char16_t c = t[i];
         const bool hasNext = i + 1 < len;
-        const char16_t next = hasNext ? t[i + 1] : 0;
 
         // Step 1: neutrals take the direction of their surroundings.
-        if (inNeutral(c) && s == 0) {
+        if (in(i, SetN) && s == 0) {
             const bool first = i == 0;
-            const char16_t prev = first ? 0 : t[i - 1];
-            if (first || (!inNeutral(prev) && !inEN(prev))) {
-                if (hasNext && inNeutral(next)) {
-                    const qsizetype end = neutralRunEnd(i);
-                    for (qsizetype j = i; j < end; ++j)
-                        putFront(t[j]);
-                    i = end - 1;
-                } else {
-                    putFront(c);
-                }
+            if (first || (!in(i - 1, SetN) && !in(i - 1, SetE))) {
+                const qsizetype end = hasNext && in(i + 1, SetN) ? neutralRunEnd(i) : i + 1;
+                neutralsFront(i, end);
+                i = end - 1;
                 continue;
             }
-            if (inEN(prev)) {
-                if (hasNext && inNeutral(next)) {
+            if (in(i - 1, SetE)) {
+                if (hasNext && in(i + 1, SetN)) {
                     const qsizetype end = neutralRunEnd(i);
-                    if (end < len && inEN(t[end])) {
+                    if (end < len && in(end, SetE)) {
                         s = end - i;
                     } else {
-                        for (qsizetype j = i; j < end; ++j)
-                            putFront(t[j]);
+                        neutralsFront(i, end);
                         i = end - 1;
                         continue;
                     }
-                } else if (!hasNext || !inEN(next)) {
-                    putFront(c);
+                } else if (!hasNext || !in(i + 1, SetE)) {
+                    neutralsFront(i, i + 1);
                     continue;
                 }
             }
         }
 
         // Step 2: left-to-right characters keep their order at the front.
-        if (inLTR(c)) {
+        if (in(i, SetL)) {
+            if (in(i, SetE)) {
+                if (rtlFront)
+                    n = 0;
+                rtlFront = false;
+            }
             if (s > 0)
                 --s;
             ++n;
@@ -247,32 +404,25 @@ QString ConvertFarsiStyle::convertText(const QString &Text) const
             continue;
         }
 
-        // Step 3: a letter (or anything else) takes its contextual form.
+        // Step 3: a letter takes its contextual form; anything else goes in front as it is.
         n = 0;
-        char16_t prevNb = 0, nextNb = 0;
-        bool hasPrevNb = false, hasNextNb = false;
-        if (i > 0) {
-            qsizetype p = i - 1;
-            if (inMark(t[p]))
-                --p;
-            if (p >= 0) {
-                prevNb = t[p];
-                hasPrevNb = true;
-            }
+        rtlFront = true;
+        if (cu.pass) {
+            out.frontCluster(t, i, cu.end);
+            i = cu.end - 1;
+            continue;
         }
-        if (hasNext) {
-            qsizetype q = i + 1;
-            if (inMark(t[q]))
-                ++q;
-            if (q < len) {
-                nextNb = t[q];
-                hasNextNb = true;
-            }
+        const bool joins = cu.causing || (c != 0x0621 && formOf(c, Final));
+        if (!joins) {
+            putFront(i);
+            continue;
         }
-        const bool joinPrev = hasPrevNb && !inNoJoinPrev(prevNb);
-        const bool joinNext = hasNextNb && !inNoJoinNext(nextNb);
+        const qsizetype p = prevNeighbour(i);
+        const qsizetype q = nextNeighbour(i);
+        const bool joinPrev = p >= 0 && !in(p, SetB);
+        const bool joinNext = q < len && !in(q, SetA);
         const Form form = joinPrev ? (joinNext ? Middle : Final) : (joinNext ? Initial : Isolated);
-        const char16_t v = formOf(c, form);
+        const char16_t v = cu.causing ? c : formOf(c, form);
         if (joinPrev)
             out.front(0x200A);
         if (v)
