@@ -52,6 +52,7 @@ private Q_SLOTS:
         QTest::newRow("words") << QString::fromUtf8("کتاب فارسی بچه‌ها");
         QTest::newRow("number at the end of the line") << QString::fromUtf8("درس 12 کتاب فارسی");
         QTest::newRow("marks and the question mark") << QString::fromUtf8("معلّم خوبی؟");
+        QTest::newRow("vowelled words") << QString::fromUtf8("تَشَکُّر مُعَلِّم");
         QTest::newRow("hamza letters and Persian digits") << QString::fromUtf8("سؤال ۳ از ۱۲ شیء");
         QTest::newRow("guillemets, tatweel, teh marbuta") << QString::fromUtf8("«بـــاران» دایرة");
     }

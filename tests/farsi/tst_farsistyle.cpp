@@ -430,11 +430,19 @@ private Q_SLOTS:
         QCOMPARE(got, want);
     }
 
+    void resizeRewrapsWhatTheFieldShows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sentences") << corpus().mid(0, 4).join(QLatin1Char(' '));
+        // The field shows marks behind their letters; re-wrapping must put them back.
+        QTest::newRow("vowelled") << QString::fromUtf8("مُعَلِّمِ ما مهربان است و ما از او تَشَکُّر می‌کنیم");
+    }
+
     void resizeRewrapsWhatTheFieldShows()
     {
+        QFETCH(QString, text);
         auto f = field(300);
         QVERIFY(f);
-        const QString text = corpus().mid(0, 4).join(QLatin1Char(' '));
         FarsiStyle fs;
         FarsiStyle::showIn(f.get(), fs.convert(f.get(), text));
         f->setWidth(180);

@@ -12,6 +12,63 @@ constexpr char16_t kPdf = 0x202C;
 const QString kMultiline = QStringLiteral("multiline");
 } // namespace
 
+namespace {
+
+bool isArabicMark(char16_t c)
+{
+    return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x0610 && c <= 0x061A)
+        || (c >= 0x06D6 && c <= 0x06ED && c != 0x06DD && c != 0x06DE && c != 0x06E5 && c != 0x06E6 && c != 0x06E9);
+}
+
+bool isArabicGlyph(char16_t c)
+{
+    return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x0600 && c <= 0x06FF);
+}
+
+// The shaped text keeps a letter's marks just before its glyph; a Qt field places a mark on the
+// glyph before it, so each run of marks moves behind its letter for display (and back).
+QString marksBehindLetters(const QString &line)
+{
+    QString out = line;
+    for (qsizetype i = 0; i < out.size();) {
+        if (!isArabicMark(out.at(i).unicode())) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < out.size() && isArabicMark(out.at(end).unicode()))
+            ++end;
+        if (end < out.size() && isArabicGlyph(out.at(end).unicode()) && !isArabicMark(out.at(end).unicode())) {
+            const QChar letter = out.at(end);
+            out.remove(end, 1);
+            out.insert(i, letter);
+            ++end;
+        }
+        i = end;
+    }
+    return out;
+}
+
+QString marksBeforeLetters(const QString &line)
+{
+    QString out = line;
+    for (qsizetype i = 0; i + 1 < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (isArabicMark(c) || !isArabicGlyph(c) || !isArabicMark(out.at(i + 1).unicode()))
+            continue;
+        qsizetype end = i + 1;
+        while (end < out.size() && isArabicMark(out.at(end).unicode()))
+            ++end;
+        const QChar letter = out.at(i);
+        out.remove(i, 1);
+        out.insert(end - 1, letter);
+        i = end - 1;
+    }
+    return out;
+}
+
+} // namespace
+
 struct FarsiStyle::Async
 {
     QTimer timer;
@@ -91,6 +148,7 @@ QString FarsiStyle::resize(QObject *_TF)
     shown.remove(QChar(kLro));
     shown.remove(QChar(kPdf));
     shown.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    shown = marksBeforeLetters(shown);
     for (char16_t filler : {FillerUnicode, Kashida, FillerDefault})
         shown.remove(QChar(filler));
     QStringList lines = shown.split(QLatin1Char('\r'));
@@ -111,7 +169,7 @@ QString FarsiStyle::displayText(const QString &output)
         if (i > 0)
             out += QLatin1Char('\n');
         out += QChar(kLro);
-        out += lines.at(i);
+        out += marksBehindLetters(lines.at(i));
         out += QChar(kPdf);
     }
     return out;
