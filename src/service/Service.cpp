@@ -3,12 +3,13 @@
 #include "model/Model.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
+#include "service/XmlTagReader.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -76,50 +77,55 @@ QString Service::bookStructurePath(quint32 section)
 std::optional<BookStructure> Service::parse(const QByteArray &xml, QStringList *warnings, QString *error)
 {
     BookStructure doc;
-    QXmlStreamReader r(xml);
+    XmlTagReader r(xml);
+    // The same problem in many places is reported once, with its count.
+    QStringList problems;
+    QHash<QString, int> counts;
+    const auto note = [&](const QString &text) {
+        if (counts[text]++ == 0)
+            problems.append(text);
+    };
     int depth = 0;
-    bool sawRoot = false;
     QString book;
-    while (!r.atEnd()) {
-        const QXmlStreamReader::TokenType t = r.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            ++depth;
-            sawRoot = true;
-            if (depth == 2) {
-                book = r.name().toString();
-                doc.books[book];   // a book without lessons is still a book
-            } else if (depth == 3) {
-                if (r.name() != LESSON_ELEMENT) {
-                    addWarning(warnings, QStringLiteral("book \"%1\": element <%2> ignored").arg(book, r.name().toString()));
-                    continue;
-                }
-                BookStructure::Lesson lesson;
-                bool hasId = false;
-                for (const QXmlStreamAttribute &a : r.attributes()) {
-                    if (a.name() == ID_ATTRIBUTE) {
-                        lesson.id = a.value().toString();
-                        hasId = true;
-                    } else {
-                        lesson.units.append({a.name().toString(), a.value().toString()});
-                    }
-                }
-                if (!hasId)
-                    addWarning(warnings, QStringLiteral("book \"%1\": a lesson without Id").arg(book));
-                doc.books[book].append(lesson);
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
+    for (XmlTagReader::Token t = r.readNext(); t != XmlTagReader::EndDocument; t = r.readNext()) {
+        if (t == XmlTagReader::Error) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(r.errorString());
+            return std::nullopt;
+        }
+        if (t == XmlTagReader::EndElement) {
             --depth;
+            continue;
+        }
+        ++depth;
+        if (depth == 2) {
+            book = r.name();
+            doc.books[book];   // a book without lessons is still a book
+        } else if (depth == 3) {
+            if (r.name() != LESSON_ELEMENT) {
+                note(QStringLiteral("book \"%1\": element <%2> ignored").arg(book, r.name()));
+                continue;
+            }
+            BookStructure::Lesson lesson;
+            bool hasId = false;
+            for (const auto &[name, value] : r.attributes()) {
+                if (name == ID_ATTRIBUTE) {
+                    lesson.id = value;
+                    hasId = true;
+                } else {
+                    lesson.units.append({name, value});
+                }
+            }
+            if (!hasId)
+                note(QStringLiteral("book \"%1\": a lesson without Id").arg(book));
+            doc.books[book].append(lesson);
         }
     }
-    if (r.hasError()) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(r.lineNumber()).arg(r.errorString());
-        return std::nullopt;
-    }
-    if (!sawRoot) {
-        if (error)
-            *error = QStringLiteral("no root element");
-        return std::nullopt;
+    if (warnings) {
+        for (const QString &p : problems) {
+            const int n = counts.value(p);
+            warnings->append(n > 1 ? QStringLiteral("%1 (%2 times)").arg(p).arg(n) : p);
+        }
     }
     for (auto it = doc.books.cbegin(); it != doc.books.cend(); ++it)
         checkNumbering(it.key(), it.value(), warnings);

@@ -7,6 +7,7 @@
 #include "platform/LoaderRegistry.h"
 #include "service/Service.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -285,6 +286,120 @@ private Q_SLOTS:
         QVERIFY(Service::lessonS.isEmpty());
         QCOMPARE(Service::getTotalLessonforAttackBook(), 0u);
         QVERIFY(Service::getAllLessonFileList().files.isEmpty());
+    }
+
+    // The reader against Python's expat on documents that probe the corners of XML: the same
+    // verdict, and for accepted documents the same lessons with the same attributes in order.
+    void readerAgreesWithExpat_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QTest::newRow("plain") << bom + "<?xml version=\"1.0\" encoding=\"utf-8\"?><R><m><Lesson Id=\"1\" LessonStructure_mylesson=\"gpz1-01,et01-01=عنوان\"/></m></R>";
+        QTest::newRow("references") << QByteArray("<R><m><Lesson Id='1' A=\"&amp;&lt;&gt;&quot;&apos;&#1583;&#x62F;\"/></m></R>");
+        QTest::newRow("line ends and tabs in values") << QByteArray("<R><m><Lesson Id=\"1\" A=\"a\r\nb\tc\nd\"/></m></R>");
+        QTest::newRow("comments, PI, CDATA, text") << QByteArray("<!-- c --><?pi x?><R>text &amp; more<![CDATA[<x>]]><m><!-- in --><Lesson Id=\"1\"></Lesson>tail</m></R><!-- after -->\n");
+        QTest::newRow("spaces around =") << QByteArray("<R ><m\n><Lesson Id = \"1\"\n B\t=\t'x' /></m ></R>");
+        QTest::newRow("other elements and depth") << QByteArray("<R><m><Lesson Id=\"1\"><deep A=\"1\"/></Lesson><Other/></m><s/></R>");
+        QTest::newRow("duplicate attribute") << QByteArray("<R><m><Lesson Id=\"1\" A=\"x\" A=\"y\"/></m></R>");
+        QTest::newRow("mismatched end") << QByteArray("<R><m></n></R>");
+        QTest::newRow("unclosed") << QByteArray("<R><m>");
+        QTest::newRow("two roots") << QByteArray("<R/><R/>");
+        QTest::newRow("no root") << QByteArray("<!-- nothing -->");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("undefined entity") << QByteArray("<R A=\"&nbsp;\"/>");
+        QTest::newRow("bad character reference") << QByteArray("<R A=\"&#0;\"/>");
+        QTest::newRow("lt in value") << QByteArray("<R A=\"a<b\"/>");
+        QTest::newRow("unquoted value") << QByteArray("<R A=b/>");
+        QTest::newRow("no space between attributes") << QByteArray("<R A=\"1\"B=\"2\"/>");
+        QTest::newRow("control character") << QByteArray("<R A=\"\x01\"/>");
+        QTest::newRow("invalid UTF-8") << QByteArray("<R A=\"\xC3\x28\"/>");
+        QTest::newRow("double dash in comment") << QByteArray("<R><!-- a -- b --></R>");
+        QTest::newRow("declaration not at start") << QByteArray(" <?xml version=\"1.0\"?><R/>");
+        QTest::newRow("text after root") << QByteArray("<R/>x");
+        QTest::newRow("CDATA end in text") << QByteArray("<R>]]></R>");
+        QTest::newRow("name starting with digit") << QByteArray("<R><1m/></R>");
+    }
+    void readerAgreesWithExpat()
+    {
+        QFETCH(QByteArray, xml);
+        const QString script = QStringLiteral(
+            "import sys,json,xml.parsers.expat\n"
+            "data=sys.stdin.buffer.read()\n"
+            "out=[];depth=[0];book=['']\n"
+            "p=xml.parsers.expat.ParserCreate()\n"
+            "p.ordered_attributes=True\n"
+            "def start(n,a):\n"
+            "  depth[0]+=1\n"
+            "  if depth[0]==2: book[0]=n\n"
+            "  if depth[0]==3: out.append([book[0],n,[[a[i],a[i+1]] for i in range(0,len(a),2)]])\n"
+            "def end(n): depth[0]-=1\n"
+            "p.StartElementHandler=start;p.EndElementHandler=end\n"
+            "try:\n"
+            "  p.Parse(data,True);print(json.dumps(out))\n"
+            "except xml.parsers.expat.ExpatError as e: print('error')\n");
+        const ToolRun expat = runTool("python3", {"-c", script}, xml);
+        QVERIFY2(expat.err.isEmpty(), qPrintable(expat.err));
+        QString error;
+        const std::optional<BookStructure> doc = Service::parse(xml, nullptr, &error);
+        if (expat.out.trimmed() == "error") {
+            QVERIFY2(!doc, "expat refuses this document");
+            QVERIFY(error.startsWith("line "));
+            return;
+        }
+        QVERIFY2(doc, qPrintable(error));
+        // Lessons in document order, with Id first as the file has it.
+        const QJsonArray theirs = QJsonDocument::fromJson(expat.out.toUtf8()).array();
+        int lessonIndex = 0;
+        QMap<QString, int> perBook;
+        for (const QJsonValue &entry : theirs) {
+            const QJsonArray e = entry.toArray();
+            if (e.at(1).toString() != "Lesson")
+                continue;
+            const QString book = e.at(0).toString();
+            const BookStructure::Lesson &lesson = doc->books.value(book).at(perBook[book]++);
+            QList<QPair<QString, QString>> expected;
+            QString id;
+            for (const QJsonValue &a : e.at(2).toArray()) {
+                if (a.toArray().at(0).toString() == "Id")
+                    id = a.toArray().at(1).toString();
+                else
+                    expected.append({a.toArray().at(0).toString(), a.toArray().at(1).toString()});
+            }
+            QCOMPARE(lesson.id, id);
+            QCOMPARE(lesson.units, expected);
+            ++lessonIndex;
+        }
+        int total = 0;
+        for (const auto &lessons : doc->books)
+            total += lessons.size();
+        QCOMPARE(total, lessonIndex);
+    }
+
+    // Time grows with the size of the file, not with the square of a tag's attributes; a file
+    // full of stray elements gives one warning, not one per element.
+    void bigFilesReadInLinearTime()
+    {
+        QByteArray wide = "<R><m><Lesson Id=\"1\"";
+        for (int i = 0; i < 100000; ++i)
+            wide += " LessonStructure_u" + QByteArray::number(i) + "=\"g" + QByteArray::number(i) + "\"";
+        wide += "/></m></R>";
+        QElapsedTimer t;
+        t.start();
+        const std::optional<BookStructure> doc = Service::parse(wide);
+        QVERIFY(doc);
+        QCOMPARE(doc->books.value("m").first().units.size(), 100000);
+        QCOMPARE(doc->books.value("m").first().units.last(), qMakePair(QString("LessonStructure_u99999"), QString("g99999")));
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+
+        QByteArray stray = "<R><m><Lesson Id=\"1\"/>";
+        for (int i = 0; i < 500000; ++i)
+            stray += "<x/>";
+        stray += "</m></R>";
+        QStringList warnings;
+        t.restart();
+        QVERIFY(Service::parse(stray, &warnings));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(warnings, QStringList({"book \"m\": element <x> ignored (500000 times)"}));
     }
 
     void shippedFilesPassXmllint()
