@@ -9,8 +9,12 @@ To add content, add rows (or a small function and a Generated row); nothing else
 """
 
 import argparse
+import concurrent.futures
+import filecmp
+import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -64,39 +68,120 @@ class Generated:
         self.make(tmp_path)
 
 
-class LessonVideo:
-    """A short lesson video made with ffmpeg: a coloured card with the item code, a gentle tone.
+class Cached:
+    """A media file that takes long to make: made once per recipe into OUT/.cache/ (outside
+    assets/, so the server never lists it), and copied from there. Changing a title, the words
+    or RECIPE makes a new file; everything else is reused across builds."""
 
-    Kept once made: the script changing does not remake the videos (they take the longest)."""
-
-    COLOURS = ["#ff7675", "#74b9ff", "#55efc4", "#fdcb6e", "#a29bfe", "#fab1a0"]
-
-    def __init__(self, code):
-        self.code = code
+    RECIPE = "2"
+    cache_dir = None   # set by main()
 
     def inputs(self):
         return []
 
+    def cache_file(self):
+        key = "\n".join([self.RECIPE, type(self).__name__] + list(self.recipe()))
+        return os.path.join(self.cache_dir, hashlib.sha1(key.encode("utf-8")).hexdigest() + self.SUFFIX)
+
     def up_to_date(self, target):
+        cached = self.cache_file()
         try:
-            return os.path.getsize(target) > 0
+            return os.path.getsize(target) > 0 and filecmp.cmp(target, cached, shallow=False)
         except OSError:
             return False
 
     def build(self, tmp_path):
+        cached = self.cache_file()
+        if not os.path.exists(cached):
+            os.makedirs(self.cache_dir, exist_ok=True)
+            with tempfile.TemporaryDirectory(dir=self.cache_dir) as work:
+                made = os.path.join(work, "made" + self.SUFFIX)
+                self.make(made, work)
+                os.replace(made, cached)
+        shutil.copyfile(cached, tmp_path)
+
+
+def speak(text, wav):
+    """Persian speech with espeak-ng's Persian voice, a little slower than its default."""
+    subprocess.run(["espeak-ng", "-v", "fa", "-s", "125", "-p", "60", "-w", wav, text],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+FONT = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf"
+ART = os.path.join(REPO, "assets", "art")
+
+
+class LessonVideo(Cached):
+    """A short video: a title card in Persian over a coloured scene where a ball, a spinning
+    square and the app's owl move, with the title and a line spoken in Persian (espeak-ng and
+    sox for the voice, ffmpeg for the picture)."""
+
+    SUFFIX = ".mp4"
+    COLOURS = ["#ff7675", "#74b9ff", "#55efc4", "#fdcb6e", "#a29bfe", "#fab1a0"]
+
+    def __init__(self, code, title, subtitle, line):
+        self.code, self.title, self.subtitle, self.line = code, title or code, subtitle, line
+
+    def recipe(self):
+        return [self.code, self.title, self.subtitle, self.line]
+
+    def make(self, out, work):
         colour = self.COLOURS[sum(map(ord, self.code)) % len(self.COLOURS)]
-        font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-        text = "drawtext=fontfile=%s:text='%s':fontsize=44:fontcolor=white:x=(w-tw)/2:y=(h-th)/2+18*sin(3*t)" % (font, self.code)
-        if not os.path.exists(font):
-            text = "null"
+        voice = os.path.join(work, "voice.wav")
+        speak("%s. %s" % (self.title, self.line), voice)
+        wav = os.path.join(work, "track.wav")
+        # A breath of silence before and after the words.
+        subprocess.run(["sox", voice, "-r", "44100", wav, "pad", "0.6", "0.8"], check=True)
+        seconds = float(subprocess.run(["soxi", "-D", wav], check=True, capture_output=True, text=True).stdout)
+        for name, text in (("title.txt", self.title), ("subtitle.txt", self.subtitle)):
+            with open(os.path.join(work, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        size = 46 if len(self.title) <= 16 else 38 if len(self.title) <= 24 else 30
+        d = "%.2f" % seconds
+        scene = ";".join([
+            "[1:v]scale=150:-1,format=rgba[body]",
+            "[2:v]scale=150:-1,format=rgba[face]",
+            "[body][face]overlay=0:0[owl]",
+            "color=c=#ffd93d:s=56x56:d=%s:r=15,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='255*lte(hypot(X-28,Y-28),27)'[ball]" % d,
+            "color=c=#6c5ce7:s=44x44:d=%s:r=15,format=rgba,rotate=a='t*2':c=none:ow=64:oh=64[box]" % d,
+            "[0:v]drawbox=x=0:y=300:w=640:h=60:color=#ffffff@0.35:t=fill[sky]",
+            "[sky][ball]overlay=x='300+240*sin(t*1.1)':y='250-abs(sin(t*3))*90'[a]",
+            "[a][box]overlay=x='520-420*(0.5+0.5*sin(t*0.7))':y='40+14*cos(t*2)'[b]",
+            "[b]drawbox=x=120:y=96:w=400:h=128:color=#ffffff@0.9:t=fill,"
+            "drawtext=fontfile=%s:textfile=%s:fontsize=%d:fontcolor=#2d3436:x=(w-tw)/2:y=110,"
+            "drawtext=fontfile=%s:textfile=%s:fontsize=24:fontcolor=#6c5ce7:x=(w-tw)/2:y=178[c]"
+            % (FONT, os.path.join(work, "title.txt"), size, FONT, os.path.join(work, "subtitle.txt")),
+            "[c][owl]overlay=x=24:y='190-abs(sin(t*2.4))*22'[v]",
+        ])
         subprocess.run(
             ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-             "-f", "lavfi", "-i", "color=c=%s:s=320x180:d=3:r=15,%s" % (colour, text),
-             "-f", "lavfi", "-i", "sine=f=523:d=3",
+             "-f", "lavfi", "-i", "color=c=%s:s=640x360:d=%s:r=15" % (colour, d),
+             "-i", os.path.join(ART, "mascot_body.svg"), "-i", os.path.join(ART, "mascot_face_happy.svg"),
+             "-i", wav,
+             "-filter_complex", scene, "-map", "[v]", "-map", "3:a", "-t", d,
              "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-             "-c:a", "aac", "-b:a", "48k", "-shortest", "-movflags", "+faststart",
-             "-f", "mp4", tmp_path],
+             "-c:a", "aac", "-b:a", "64k", "-movflags", "+faststart", "-f", "mp4", out],
             check=True)
+
+
+GRADE_NAMES = ["اول", "دوم", "سوم", "چهارم", "پنجم"]
+BOOK_NAMES = {"mathematics": "ریاضی", "science": "علوم", "persian": "فارسی"}
+LESSON_LINE = "سلام بچه‌ها! بیایید با هم یاد بگیریم."
+FILM_LINE = "سلام بچه‌ها! با هم تماشا کنیم."
+# Dictation words by grade, from easy to harder; each item reads four of them.
+DICTATION_WORDS = [
+    ["آب", "بابا", "نان", "دست", "سیب", "باران", "مادر", "توپ", "بادبادک", "کتاب", "درخت", "ماه"],
+    ["مدرسه", "دوست", "پرنده", "گلدان", "خورشید", "کوه", "جنگل", "دریا", "پنجره", "آسمان", "ستاره", "دفتر"],
+    ["مهربان", "کتابخانه", "پروانه", "زمستان", "تابستان", "همسایه", "بهار", "میوه", "دانش‌آموز", "ورزش", "پاییز", "شهر"],
+    ["دانشمند", "طبیعت", "مسافرت", "هواپیما", "کشاورز", "تلاش", "آزمایش", "روستا", "امید", "سلامتی", "همکاری", "صبر"],
+    ["اختراع", "محیط زیست", "فرهنگ", "میهن", "دانشگاه", "مسئولیت", "ستاره‌شناس", "جغرافیا", "اقیانوس", "آینده", "احترام", "آرامش"],
+]
+
+
+def dictation_words(grade, code):
+    words = DICTATION_WORDS[grade - 1]
+    start = (int(code[-2:]) - 1) * 3 % len(words)
+    return (words + words)[start:start + 4]
 
 
 # The sample game a lesson item gets, by the four characters of its code before "-": every
@@ -127,12 +212,13 @@ def lesson_rows():
                 if lesson_id not in DEMO_LESSONS or (lesson_id == "2" and not (grade == 1 and book == "mathematics")):
                     continue
                 for piece in filter(None, items.split(",")):
-                    code = piece.split("=")[0]
+                    code, _, title = piece.partition("=")
                     if not re.fullmatch(r"[a-z][a-z0-9]{3}-\d\d", code):
                         continue
                     folder = "books/%s%d/lesson%s/" % (book, grade, lesson_id)
                     if code.startswith("e"):
-                        rows.append((folder + code + ".mp4", LessonVideo(code)))
+                        subtitle = "%s، کلاس %s" % (BOOK_NAMES.get(book, ""), GRADE_NAMES[grade - 1])
+                        rows.append((folder + code + ".mp4", LessonVideo(code, title, subtitle, LESSON_LINE)))
                     else:
                         game = GAME_FOR_KIND.get(code[1:4], "count_apples.dpm")
                         rows.append((folder + code + ".dpm", Copy("games/" + game)))
@@ -151,46 +237,42 @@ ITEMS = [
     ("books/mathematics1/lesson9/evil_import.dpm", Copy("games/evil_import.dpm")),
 ]
 
-class ContentAudio:
-    """A short MP3 for the song and dictation pages: a little tune made with sox (song) or a
-    spoken line made with espeak-ng (dictation), encoded with lame. Kept once made."""
+class ContentAudio(Cached):
+    """A short MP3 for the song and dictation pages, encoded with lame. A song: its title spoken,
+    then a little tune made with sox. A dictation: its title, then each word spoken twice with a
+    pause to write it (espeak-ng's Persian voice)."""
 
+    SUFFIX = ".mp3"
     TUNES = ["C4 E4 G4 E4", "D4 F4 A4 F4", "E4 G4 B4 G4", "C4 D4 E4 C4", "G4 E4 C4 E4"]
 
-    def __init__(self, code, spoken):
-        self.code = code
-        self.spoken = spoken
+    def __init__(self, code, title, words=()):
+        self.code, self.title, self.words = code, title or code, list(words)
 
-    def inputs(self):
-        return []
+    def recipe(self):
+        return [self.code, self.title] + self.words
 
-    def up_to_date(self, target):
-        try:
-            return os.path.getsize(target) > 0
-        except OSError:
-            return False
-
-    def build(self, tmp_path):
-        wav = tmp_path + ".wav"
-        try:
-            if self.spoken:
-                subprocess.run(["espeak-ng", "-v", "fa", "-s", "140", "-w", wav, "املا " + self.code[-2:]],
-                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            else:
-                notes = self.TUNES[sum(map(ord, self.code)) % len(self.TUNES)].split()
-                parts = []
-                for i, n in enumerate(notes * 2):
-                    part = "%s.%d.wav" % (tmp_path, i)
-                    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", part, "synth", "0.35", "pluck", n],
-                                   check=True)
-                    parts.append(part)
-                subprocess.run(["sox"] + parts + [wav], check=True)
-                for part in parts:
-                    os.unlink(part)
-            subprocess.run(["lame", "--quiet", "-b", "48", wav, tmp_path], check=True)
-        finally:
-            if os.path.exists(wav):
-                os.unlink(wav)
+    def make(self, out, work):
+        parts = []
+        def add(wav, *effects):
+            part = os.path.join(work, "p%02d.wav" % len(parts))
+            subprocess.run(["sox", wav, "-r", "22050", "-c", "1", part] + list(effects), check=True)
+            parts.append(part)
+        said = os.path.join(work, "said.wav")
+        speak(self.title, said)
+        add(said, "pad", "0.3", "0.5")
+        if self.words:
+            for i, word in enumerate(self.words):
+                speak(word, said)
+                add(said, "repeat", "1", "pad", "0", "1.5")
+        else:
+            notes = self.TUNES[sum(map(ord, self.code)) % len(self.TUNES)].split()
+            for n in notes * 2:
+                note = os.path.join(work, "note.wav")
+                subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", note, "synth", "0.35", "pluck", n], check=True)
+                add(note)
+        wav = os.path.join(work, "all.wav")
+        subprocess.run(["sox"] + parts + [wav], check=True)
+        subprocess.run(["lame", "--quiet", "-b", "48", wav, out], check=True)
 
 
 def tiny_pdf(title, pages=2):
@@ -223,17 +305,19 @@ def content_rows():
     """Rows for the content pages of every grade, read from the app's book structures: songs and
     dictation audio, films, worksheets and the video series, in the server's folders."""
     rows = []
+    def film(folder, kind):
+        return lambda g, c, t: ("videos/%s%s.mp4" % (folder, c), LessonVideo(c, t, kind, FILM_LINE))
     units = {
-        "song": lambda g, c: ("sounds/song/%d/%s.mp3" % (g, c), ContentAudio(c, False)),
-        "dictationout": lambda g, c: ("sounds/dictation/%d/2/%s.mp3" % (g, c), ContentAudio(c, True)),
-        "dictationin": lambda g, c: ("sounds/dictation/%d/1/%s.mp3" % (g, c), ContentAudio(c, True)),
-        "cartoon": lambda g, c: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c)),
-        "magic": lambda g, c: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c)),
-        "pdf": lambda g, c: ("pdf/%d/%s.pdf" % (g, c), Generated(tiny_pdf("Worksheet " + c, 2 + int(c[-1]) % 3))),
-        "tilmaro1": lambda g, c: ("videos/tilmaro1/%s.mp4" % c, LessonVideo(c)),
-        "tilmaro2": lambda g, c: ("videos/tilmaro2/%s.mp4" % c, LessonVideo(c)),
-        "protect_your_self": lambda g, c: ("videos/protect_your_self/%s.mp4" % c, LessonVideo(c)),
-        "secret_mus": lambda g, c: ("videos/secret_mus/%s.mp4" % c, LessonVideo(c)),
+        "song": lambda g, c, t: ("sounds/song/%d/%s.mp3" % (g, c), ContentAudio(c, t)),
+        "dictationout": lambda g, c, t: ("sounds/dictation/%d/2/%s.mp3" % (g, c), ContentAudio(c, t, dictation_words(g, c))),
+        "dictationin": lambda g, c, t: ("sounds/dictation/%d/1/%s.mp3" % (g, c), ContentAudio(c, t, dictation_words(g, c))),
+        "cartoon": lambda g, c, t: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c, t, "کارتون", FILM_LINE)),
+        "magic": lambda g, c, t: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c, t, "شعبده‌بازی", FILM_LINE)),
+        "pdf": lambda g, c, t: ("pdf/%d/%s.pdf" % (g, c), Generated(tiny_pdf("Worksheet " + c, 2 + int(c[-1]) % 3))),
+        "tilmaro1": film("tilmaro1/", "تیلمارو ۱"),
+        "tilmaro2": film("tilmaro2/", "تیلمارو ۲"),
+        "protect_your_self": film("protect_your_self/", "مراقب خودم باشم"),
+        "secret_mus": film("secret_mus/", "راز موزه"),
     }
     for grade in range(1, 6):
         path = os.path.join(REPO, "assets", "xml_v5", "bookstructure%d.xml" % grade)
@@ -246,9 +330,9 @@ def content_rows():
             if unit not in units:
                 continue
             for piece in filter(None, items.split(",")):
-                code = piece.split("=")[0]
+                code, _, title = piece.partition("=")
                 if re.fullmatch(r"[a-z][a-z0-9]{3}-\d\d", code):
-                    rows.append(units[unit](grade, code))
+                    rows.append(units[unit](grade, code, title))
     return rows
 
 
@@ -291,11 +375,15 @@ def main():
     args = ap.parse_args()
 
     assets = os.path.join(os.path.realpath(args.out), "assets")
+    Cached.cache_dir = os.path.join(os.path.realpath(args.out), ".cache")
     written = 0
-    for rel, how in ITEMS:
-        if build_item(assets, rel, how):
-            written += 1
-            print("make_demo_content: wrote %s" % rel)
+    # The media take ffmpeg, sox and espeak-ng runs of their own: make them side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+        jobs = {pool.submit(build_item, assets, rel, how): rel for rel, how in ITEMS}
+        for job in concurrent.futures.as_completed(jobs):
+            if job.result():
+                written += 1
+                print("make_demo_content: wrote %s" % jobs[job])
     print("make_demo_content: %d written, %d up to date, in %s" % (written, len(ITEMS) - written, assets))
     return 0
 

@@ -1,10 +1,11 @@
 // One item of a content page's grid (songs, dictation, films, worksheets, video series): a
-// rounded card coloured per grade with the page's picture and the item's number. Frames 1..100
+// rounded card coloured per grade with the page's picture, the item's title and its number. Frames 1..100
 // are the download progress (100 = stored). Film cards carry a price tag instead of the download
 // button until the film is bought.
 import QtQuick
 import QtQuick.Shapes
 import DorviStage 1.0
+import "contentTitles.js" as Titles
 
 Clip {
     id: cell
@@ -13,11 +14,13 @@ Clip {
     totalFrames: 100
     property string file_name: ""
     property bool inProgress: false
-    // "song", "dictation", "video", "film" or "pdf": the picture on the card.
     // The library symbol this card was made as.
     property string symbol: ""
+    // "song", "dictation", "video", "film" or "pdf".
     property string kind: "video"
     property color tone: "#74b9ff"
+    // The picture on the card, from art/.
+    property string icon: kind === "song" ? "music.svg" : kind === "dictation" ? "pencil.svg" : kind === "pdf" ? "worksheet.svg" : "kind_video.svg"
     property bool film: kind === "film"
 
     Clip {
@@ -33,27 +36,20 @@ Clip {
             x: 6; y: 112; width: 142; height: 36; radius: 18
             color: ["#ffeaa7", "#55efc4", "#fab1a0", "#a29bfe", "#81ecec"][Math.max(0, parent.currentFrame - 1)]
         }
-        Shape { // a play triangle: videos and films
-            visible: cell.kind === "video" || cell.kind === "film"
-            x: 56; y: 30
-            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 4; joinStyle: ShapePath.RoundJoin
-                startX: 0; startY: 0; PathLine { x: 50; y: 30 } PathLine { x: 0; y: 60 } PathLine { x: 0; y: 0 } }
+        Image {
+            x: 49; y: 6; width: 56; height: 56
+            source: "../art/" + cell.icon
+            sourceSize: Qt.size(128, 128)
         }
+        // The item's title, on a plate of its own so it reads on every colour.
+        Rectangle { x: 6; y: 62; width: 142; height: 48; radius: 12; color: "white"; opacity: 0.92 }
         Text {
-            visible: cell.kind === "song" || cell.kind === "dictation"
-            x: 0; y: 14; width: 154
-            horizontalAlignment: Text.AlignHCenter
-            text: cell.kind === "song" ? "♫" : "✎"
-            font.pixelSize: 70; font.bold: true; color: "white"
-        }
-        Item { // a sheet of paper: worksheets
-            visible: cell.kind === "pdf"
-            x: 50; y: 20; width: 56; height: 76
-            Rectangle { anchors.fill: parent; radius: 6; color: "white"; border.color: "#636e72"; border.width: 2 }
-            Repeater {
-                model: 4
-                Rectangle { x: 10; y: 16 + index * 14; width: 36; height: 5; radius: 2; color: "#b2bec3" }
-            }
+            x: 10; y: 62; width: 134; height: 48
+            horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
+            lineHeight: 0.72
+            text: Titles.of(cell.file_name)
+            font.family: "Noto Naskh Arabic"; font.pixelSize: 16; font.bold: true; color: "#2d3436"
         }
         // The item's place in the list, in Persian digits.
         Clip {
@@ -127,7 +123,7 @@ Clip {
         Item {
             objectName: "film_animation_star_mc"
             width: 96; height: 56
-            Text { x: 8; y: 6; text: "★"; font.pixelSize: 36; color: "#e17055" }
+            Image { x: 6; y: 10; width: 36; height: 36; source: "../art/star.svg"; sourceSize: Qt.size(72, 72) }
             Text {
                 objectName: "_txt"
                 x: 44; y: 0; width: 46; height: 56

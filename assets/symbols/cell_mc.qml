@@ -72,30 +72,16 @@ Clip {
             border.color: "white"; border.width: 5
             color: ["#b0bec5", "#ff7675", "#fdcb6e", "#55efc4", "#74b9ff", "#a29bfe", "#fab1a0", "#81ecec", "#ffeaa7", "#fd79a8"][Math.max(0, parent.currentFrame - 1)]
         }
-        Text { property string frames: "1"; anchors.centerIn: parent; text: "?"; font.pixelSize: 72; font.bold: true; color: "white" }
-        Shape { // play triangle: a lesson video
-            property string frames: "2"
-            x: 42; y: 28
-            ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 4; joinStyle: ShapePath.RoundJoin
-                startX: 0; startY: 0; PathLine { x: 56; y: 32 } PathLine { x: 0; y: 64 } PathLine { x: 0; y: 0 } }
+        // One drawing per kind of item, in the order of the labels.
+        Repeater {
+            model: ["kind_empty", "kind_video", "kind_puzzle", "kind_count", "kind_drag", "kind_match", "kind_sort", "kind_quiz", "kind_letter", "kind_word"]
+            Image {
+                property string frames: String(index + 1)
+                x: 25; y: 8; width: 80; height: 80
+                source: "../art/" + modelData + ".svg"
+                sourceSize: Qt.size(160, 160)
+            }
         }
-        Repeater { // apples: counting
-            model: 3
-            Rectangle { property string frames: "3"; x: 18 + index * 34; y: 40 + (index % 2) * 12; width: 28; height: 28; radius: 14; color: "#d63031" }
-        }
-        Text { property string frames: "4"; anchors.centerIn: parent; text: "۱۲۳"; font.family: "Noto Naskh Arabic"; font.pixelSize: 46; font.bold: true; color: "white" }
-        Rectangle { property string frames: "5"; x: 20; y: 30; width: 44; height: 44; radius: 8; color: "white"; rotation: 12 }
-        Rectangle { property string frames: "5"; x: 66; y: 48; width: 44; height: 44; radius: 22; color: "#2d3436"; opacity: 0.5 }
-        Rectangle { property string frames: "6"; x: 18; y: 36; width: 40; height: 40; radius: 20; color: "white" }
-        Rectangle { property string frames: "6"; x: 72; y: 36; width: 40; height: 40; radius: 20; color: "white" }
-        Rectangle { property string frames: "6"; x: 56; y: 52; width: 18; height: 8; color: "white" }
-        Repeater { // bars of growing height: ordering
-            model: 3
-            Rectangle { property string frames: "7"; x: 24 + index * 30; y: 84 - (index + 1) * 18; width: 22; height: (index + 1) * 18; radius: 4; color: "white" }
-        }
-        Text { property string frames: "8"; anchors.centerIn: parent; text: "؟"; font.family: "Noto Naskh Arabic"; font.pixelSize: 80; font.bold: true; color: "white" }
-        Text { property string frames: "9"; anchors.centerIn: parent; text: "الف"; font.family: "Noto Naskh Arabic"; font.pixelSize: 48; font.bold: true; color: "white" }
-        Text { property string frames: "10"; anchors.centerIn: parent; text: "بابا"; font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "white" }
 
         Clip {
             id: coin

@@ -19,6 +19,12 @@ Clip {
         border.color: button.currentFrame >= 4 ? "#e17055" : "white"
         border.width: 7
     }
+    // The chosen lesson wears a star.
+    Image {
+        property string frames: "4-6"
+        x: 80; y: 0; width: 40; height: 40
+        source: "../art/star.svg"; sourceSize: Qt.size(80, 80)
+    }
     Clip {
         objectName: "holder_mc"
         width: 120; height: 120

@@ -22,6 +22,24 @@ int coloursIn(const QImage &img)
     return seen.size();
 }
 
+// Layout errors are reported, not thrown: a symbol that fails to build just leaves its place empty.
+QStringList &layoutErrors()
+{
+    static QStringList e;
+    return e;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void collectLayoutErrors(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (msg.contains(QLatin1String("is not available")) || msg.contains(QLatin1String(".qml:"))
+        || msg.contains(QLatin1String(".dpm:")))
+        layoutErrors() << msg;
+    if (previousHandler)
+        previousHandler(type, ctx, msg);
+}
+
 struct Shot
 {
     const char *page;
@@ -50,6 +68,7 @@ class TestPageShots : public QObject
         QVERIFY(!img.isNull());
         QCOMPARE(img.size(), m_app->view()->size() * m_app->view()->devicePixelRatio());
         QVERIFY2(coloursIn(img) > 12, qPrintable(name + " drew next to nothing"));
+        QVERIFY2(layoutErrors().isEmpty(), qPrintable(name + ": " + layoutErrors().join(QLatin1Char('\n'))));
         QVERIFY(img.save(testenv::artefactDir() + QStringLiteral("/look_%1_%2.png").arg(m_size, name)));
     }
 
@@ -89,6 +108,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppLauncher::initApplication();
+        previousHandler = qInstallMessageHandler(collectLayoutErrors);
         Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
     }
