@@ -185,12 +185,11 @@ def dictation_words(grade, code):
 
 
 # The sample game a lesson item gets, by the four characters of its code before "-": every
-# kind of game of the book structures has one of the games made for this app.
+# kind of game of the book structures has a game of its own, made for this app.
 GAME_FOR_KIND = {
-    "pz1": "count_apples.dpm", "cnt": "count_apples.dpm",
-    "mch": "match_colors.dpm",
-    "drg": "which_bigger.dpm", "srt": "which_bigger.dpm",
-    "qz1": "pick_letter.dpm", "let": "pick_letter.dpm", "wrd": "pick_letter.dpm",
+    "pz1": "fill_shape.dpm", "cnt": "count_apples.dpm", "mch": "match_colors.dpm",
+    "drg": "fruit_basket.dpm", "srt": "sort_balloons.dpm", "qz1": "which_bigger.dpm",
+    "let": "pick_letter.dpm", "wrd": "build_word.dpm",
 }
 # Lessons of every book that get their files; the others stay without, as on a new server.
 DEMO_LESSONS = ("1", "2")

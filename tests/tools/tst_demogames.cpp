@@ -86,6 +86,9 @@ private Q_SLOTS:
         QTest::newRow("count") << "count_apples.dpm";
         QTest::newRow("bigger") << "which_bigger.dpm";
         QTest::newRow("evil") << "evil.dpm";
+        for (const char *kind : {"fill_shape.dpm", "fruit_basket.dpm", "sort_balloons.dpm", "build_word.dpm",
+                                 "match_colors.dpm", "pick_letter.dpm"})
+            QTest::newRow(kind) << kind;
     }
     void onlyAllowedImports()
     {
@@ -148,6 +151,67 @@ private Q_SLOTS:
         QCOMPARE(l.bridge->incorrectSteps, QList<int>{1});
         QVERIFY(l.bridge->finishDelays.isEmpty());
         tap(l, QStringLiteral("answer_4"));
+        QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
+        QCOMPARE(l.bridge->incorrectSteps.size(), 1);
+    }
+
+    // The games of the other kinds: wrong taps are reported by step, the right ones finish once.
+    void tapGames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QList<int>>("incorrect");
+        QTest::newRow("fill the shape") << "fill_shape.dpm" << QStringList{"piece_circle", "piece_square", "piece_triangle", "piece_circle"}
+                                        << QList<int>{1, 1};
+        QTest::newRow("sort the balloons") << "sort_balloons.dpm"
+                                           << QStringList{"balloon_2", "balloon_7", "balloon_4", "balloon_7", "balloon_9", "balloon_2"}
+                                           << QList<int>{3};
+        QTest::newRow("build the word") << "build_word.dpm" << QStringList{"letter_b", "letter_a", "letter_s", "letter_b"}
+                                        << QList<int>{1, 2};
+    }
+    void tapGames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, taps);
+        QFETCH(QList<int>, incorrect);
+        Loaded l = load(file);
+        QVERIFY2(l.root, qPrintable(l.errors));
+        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
+        for (const QString &name : taps) {
+            tap(l, name);
+            QTest::qWait(20);
+        }
+        QCOMPARE(l.bridge->incorrectSteps, incorrect);
+        QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
+        QVERIFY(childByName(l.root, QStringLiteral("bravo_txt"))->isVisible());
+    }
+
+    void fruitBasketByDragging()
+    {
+        Loaded l = load(QStringLiteral("fruit_basket.dpm"));
+        QVERIFY2(l.root, qPrintable(l.errors));
+        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
+        const auto centre = [&](const char *name) {
+            QQuickItem *item = childByName(l.root, QString::fromLatin1(name));
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        const QPoint basket = centre("basket");
+        const auto drag = [&](const char *name, QPoint to) {
+            QPoint at = centre(name);
+            QTest::mousePress(l.window.get(), Qt::LeftButton, {}, at);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(l.window.get(), at + (to - at) * i / 10, 10);
+            QTest::mouseRelease(l.window.get(), Qt::LeftButton, {}, to, 10);
+            QTest::qWait(300);   // it slides home or into the basket
+        };
+        drag("shoe", basket);
+        QCOMPARE(l.bridge->incorrectSteps, QList<int>{1});
+        drag("fruit_apple", QPoint(640, 300));   // let go on the grass: nothing counted
+        QCOMPARE(l.bridge->incorrectSteps.size(), 1);
+        drag("fruit_apple", basket);
+        drag("fruit_orange", basket);
+        QVERIFY(l.bridge->finishDelays.isEmpty());
+        drag("fruit_pear", basket);
         QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
         QCOMPARE(l.bridge->incorrectSteps.size(), 1);
     }
