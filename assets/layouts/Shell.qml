@@ -103,12 +103,9 @@ Item {
                 radius: width / 2
                 color: "#ff8a3d"
                 border.color: "#ffffff"; border.width: 5
-                Text {
-                    anchors.centerIn: parent
-                    text: "➜"
-                    color: "white"
-                    font.pixelSize: 44
-                    font.bold: true
+                Image {
+                    x: 14; y: 14; width: 56; height: 56
+                    source: "../art/back.svg"; sourceSize: Qt.size(112, 112)
                 }
             }
         }

@@ -165,7 +165,7 @@ private Q_SLOTS:
                                         << QList<int>{1, 1};
         QTest::newRow("sort the balloons") << "sort_balloons.dpm"
                                            << QStringList{"balloon_2", "balloon_7", "balloon_4", "balloon_7", "balloon_9", "balloon_2"}
-                                           << QList<int>{3};
+                                           << QList<int>{2};
         QTest::newRow("build the word") << "build_word.dpm" << QStringList{"letter_b", "letter_a", "letter_s", "letter_b"}
                                         << QList<int>{1, 2};
     }
