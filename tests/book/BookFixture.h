@@ -11,6 +11,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "support/PageStage.h"
 #include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
@@ -27,68 +28,18 @@ namespace bookfix {
 
 using testenv::toasts;
 using testenv::installToastCapture;
-using testenv::click;
+using testenv::tap;
 using testenv::clip;
 
-class Page
+class Page : public testenv::PageStage
 {
 public:
     // xml: the grade-1 book-structure file.
-    explicit Page(const QByteArray &xml)
+    explicit Page(const QByteArray &xml) : PageStage(options(xml))
     {
-        const QString real = qEnvironmentVariable("DORVI_APP_DIR");
-        QDir().mkpath(m_app.path() + QStringLiteral("/assets/xml_v5"));
-        for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds"})
-            QFile::link(real + QStringLiteral("/assets/") + dir, m_app.path() + QStringLiteral("/assets/") + dir);
-        // The book page, and a blank page to leave it for.
-        QDir().mkpath(m_app.path() + QStringLiteral("/assets/pages"));
-        QFile::link(real + QStringLiteral("/assets/pages/book.dpm"), m_app.path() + QStringLiteral("/assets/pages/book.dpm"));
-        platform::writeFileAtomic(m_app.path() + QStringLiteral("/assets/pages/blank.dpm"),
-                                  "import QtQuick\nItem { objectName: \"blank\"; width: 1280; height: 720 }\n");
-        QFile f(m_app.path() + QStringLiteral("/assets/xml_v5/bookstructure1.xml"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(xml);
-        f.close();
-        platform::setAppFolderForTest(m_app.path());
-        AirModel::storagePath = m_home.path() + QStringLiteral("/storage");
-        GlobalStorage::resetForTest();
         Model &m = Model::getInstance();
-        m.resetAllForTest();
-        m.Running = true;
-        m.Section = 1;
         m.Spider_book_name = QStringLiteral("mathematics");
         m.Spider_lesson_id = QStringLiteral("1");
-        Service::resetForTest();
-        Service::LoadXMLFromLocal();
-        MyDb::CopyDB();
-
-        stage::registerQmlTypes();
-        m_engine = std::make_unique<QQmlEngine>();
-        stage::ModuleHost::setEngine(m_engine.get());
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        m_window->show();
-        m_holder = new QQuickItem(m_window->contentItem());
-        m_holder->setObjectName(QStringLiteral("MainLoader"));
-        XLoading::MainLoader = m_holder;
-        XLoading::resetForTest();
-        toasts().clear();
-    }
-
-    ~Page()
-    {
-        XLoading::resetForTest();
-        m_window.reset();
-        stage::ModuleHost::setEngine(nullptr);
-        platform::setAppFolderForTest(QString());
-    }
-
-    bool waitForStructure()
-    {
-        QDeadlineTimer d(5000);
-        while (Service::loadedSection() != 1 && !d.hasExpired())
-            QTest::qWait(10);
-        return Service::loadedSection() == 1;
     }
 
     // Opens the book page through the page loader; null when it did not come.
@@ -96,10 +47,7 @@ public:
     {
         if (!waitForStructure())
             return nullptr;
-        XLoading::loadMovie(QStringLiteral("book"));
-        QDeadlineTimer d(5000);
-        while (XLoading::hasPendingLoad() && !d.hasExpired())
-            QTest::qWait(5);
+        PageStage::open(QStringLiteral("book"));
         BookMain *page = BookMain::instance;
         return page && page->isStarted() ? page : nullptr;
     }
@@ -110,19 +58,14 @@ public:
                + QStringLiteral("mathematics1/lesson") + lesson + QLatin1Char('/');
     }
 
-    static bool store(const QString &path, const QByteArray &data = "stored")
-    {
-        return platform::writeFileAtomic(path, data);
-    }
-
-    QQuickWindow *window() const { return m_window.get(); }
-
 private:
-    QTemporaryDir m_app;
-    testenv::FreshHome m_home;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_holder = nullptr;
+    static testenv::PageOptions options(const QByteArray &xml)
+    {
+        testenv::PageOptions o;
+        o.pages = QStringList{QStringLiteral("book")};
+        o.xml = xml;
+        return o;
+    }
 };
 
 // Cells of the strip in order (the head and the island left out).

@@ -72,14 +72,14 @@ private Q_SLOTS:
         dialog->show(QStringLiteral("confirm_delete"));
         dialog->show(QStringLiteral("file_exist"));   // shown already: only the question changes
         QCOMPARE(title->currentLabel(), QStringLiteral("file_exist"));
-        click(stage::findDescendant(dialog->item(), "no_mc"));
+        tap(stage::findDescendant(dialog->item(), "no_mc"));
         QCOMPARE(no, 1);
         QCOMPARE(yes, 0);
         QVERIFY(!dialog->isShown());
-        click(stage::findDescendant(dialog->item(), "no_mc"));   // hidden: no second answer
+        testenv::pressAndRelease(stage::findDescendant(dialog->item(), "no_mc"));   // hidden: no second answer
         QCOMPARE(no, 1);
         dialog->show(QStringLiteral("confirm_delete"));
-        click(stage::findDescendant(dialog->item(), "yes_mc"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
         QCOMPARE(yes, 1);
         QCOMPARE(no, 1);
         // The laid-out veil covers the stage, the panel is centred.
@@ -98,7 +98,7 @@ private Q_SLOTS:
         dialog->initDownload({entry("em01-01.mp4"), entry("gpz1-01.dpm"), entry("missing-03.dpm"), entry("gpz1-04.dpm")});
         QCOMPARE(stage::findDescendant(dialog->item(), "filenum_txt")->property("text").toString(), QStringLiteral("4"));
         toasts().clear();
-        click(stage::findDescendant(dialog->item(), "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "download_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentFrame(), 2);
         QTRY_COMPARE(toasts(), QStringList{DownloadListDialogClip::DOWNLOAD_ERROR_MESSAGE});
         QCOMPARE(dialog->currentIndex(), 2);
@@ -109,8 +109,10 @@ private Q_SLOTS:
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentFrame(), 2);   // stopped
 
         // Reopened: from the first entry; all good ends on "finish_download".
+        dialog->hide();
+        dialog->show();
         dialog->initDownload({entry("gpz1-02.dpm")});
-        click(stage::findDescendant(dialog->item(), "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "download_mc"));
         QTRY_COMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentLabel(), QStringLiteral("finish_download"));
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
     }
@@ -126,9 +128,9 @@ private Q_SLOTS:
         stage::Events::on(dialog->item(), DownloadListDialogClip::DIALOG_CLOSED, &owner, [&](stage::Event &) { ++closed; });
         dialog->show();
         dialog->initDownload({entry("gpz1-04.dpm", QStringLiteral("fault=slow"))});
-        click(stage::findDescendant(dialog->item(), "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "download_mc"));
         QTRY_VERIFY(!stage::findDescendant(dialog->item(), "percent_txt")->property("text").toString().isEmpty());
-        click(stage::findDescendant(dialog->item(), "exit_mc"));
+        tap(stage::findDescendant(dialog->item(), "exit_mc"));
         QCOMPARE(closed, 1);
         QVERIFY(!dialog->isDownloading());
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentFrame(), 1);
@@ -138,7 +140,7 @@ private Q_SLOTS:
         // The page going away cancels a running queue too, without "dialog_close".
         dialog->show();
         dialog->initDownload({entry("gpz1-04.dpm", QStringLiteral("fault=slow"))});
-        click(stage::findDescendant(dialog->item(), "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "download_mc"));
         QTRY_VERIFY(dialog->isDownloading());
         XLoading::loadMovie(QStringLiteral("blank"));
         QTRY_VERIFY(!DownloadListDialogClip::instance);

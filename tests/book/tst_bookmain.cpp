@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(island);
         QCOMPARE(clip(stage::childPath(island, "star_mc.percent_mc"))->currentFrame(), frame);
         QCOMPARE(clip(stage::child(island, "box_mc"))->currentFrame(), frame == 100 ? 2 : 1);
-        click(island);
+        tap(island);
         if (frame < 100) {
             QCOMPARE(toasts().last(), BookMain::ISLAND_NOT_YET);
             return;
@@ -163,10 +163,9 @@ private Q_SLOTS:
         const QString key = QStringLiteral("dorvi_shemsh1_mathematics_1");
         QCOMPARE(GlobalStorage::load(key).toString(), QStringLiteral("check"));
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + "1").toInt(), 3);
-        QVERIFY(!BackButtonClip::showing);
-        // No interlude exists yet: its failed load gives the back button back.
+        // No interlude exists here: its load fails within the tap and gives the back button back.
         QTRY_VERIFY(BackButtonClip::showing);
-        click(island);
+        tap(island);
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("cup"));
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + "1").toInt(), 3);
     }
@@ -210,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(bad.size(), 2);
         QCOMPARE(bad[0]->currentFrame(), 1);
         toasts().clear();
-        click(part(bad[0], "download_mc"));
+        tap(part(bad[0], "download_mc"));
         QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
         QVERIFY(!bad[0]->property("inProgress").toBool());
     }
@@ -233,19 +232,19 @@ private Q_SLOTS:
         QVERIFY(!stage::findDescendant(chooser, QStringLiteral("_mc8")));
         chooser->setVisible(false);
 
-        click(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        tap(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
         QVERIFY(chooser->isVisible());
         QVERIFY(!BackButtonClip::showing);
         QVERIFY(page->scroller()->isLocked());
         QQuickItem *stripBefore = page->strip();
-        click(stage::child(chooser, "exit_mc"));
+        tap(stage::child(chooser, "exit_mc"));
         QVERIFY(!chooser->isVisible());
         QVERIFY(BackButtonClip::showing);
         QVERIFY(!page->scroller()->isLocked());
         QCOMPARE(page->strip(), stripBefore);
 
-        click(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
-        click(stage::findDescendant(chooser, QStringLiteral("_mc3")));
+        tap(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        tap(stage::findDescendant(chooser, QStringLiteral("_mc3")));
         QCOMPARE(Model::getInstance().Spider_lesson_id, QStringLiteral("3"));
         QVERIFY(!chooser->isVisible());
         QVERIFY(BackButtonClip::showing);
@@ -285,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto list = cells(page);
         // Not stored: a toast and a bounce, nothing opens, no offset kept.
-        click(part(list[1], "hit_mc"));
+        tap(part(list[1], "hit_mc"));
         QCOMPARE(toasts().last(), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
         QVERIFY(stage::Tween::isTweening(part(list[1], "download_mc")));
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
@@ -297,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(list[2]->currentFrame(), 100);
         QFile::remove(env.lessonFolder() + QStringLiteral("gpz1-02.dpm"));
         toasts().clear();
-        click(part(list[2], "hit_mc"));
+        tap(part(list[2], "hit_mc"));
         QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_FILE_EXIST_ERROR});
         QCOMPARE(list[2]->currentFrame(), 1);
         QVERIFY(!part(list[2], "remove_mc")->isVisible());
@@ -306,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
         page = env.open();
         list = cells(page);
-        click(part(list[0], "hit_mc"));
+        tap(part(list[0], "hit_mc"));
         Model &m = Model::getInstance();
         QCOMPARE(m.Final_Video_Path, env.lessonFolder() + QStringLiteral("em01-01.mpx"));
         QVERIFY(m.Spider_enter_book_part);
@@ -324,12 +323,12 @@ private Q_SLOTS:
         BookMain *page = env.open();
         QVERIFY(page);
         // A stored file that is not a game: the loader keeps the page.
-        click(part(cells(page)[2], "hit_mc"));
+        tap(part(cells(page)[2], "hit_mc"));
         QTRY_VERIFY(!XLoading::hasPendingLoad());
         QVERIFY(BookMain::instance == page);
         QVERIFY(page->strip());
 
-        click(part(cells(page)[1], "hit_mc"));
+        tap(part(cells(page)[1], "hit_mc"));
         QCOMPARE(stage::Ticker::instance().frameRate(), 30);
         QVERIFY(Model::getInstance().Spider_enter_book_part);
         QCOMPARE(XLoading::CurrentPage, QUrl::fromLocalFile(env.lessonFolder() + QStringLiteral("gpz1-01")).toString());
@@ -345,13 +344,13 @@ private Q_SLOTS:
         QVERIFY(page);
         stage::Clip *video = cells(page)[0];
         stage::Clip *game = cells(page)[1];
-        click(part(video, "download_mc"));
-        click(part(game, "download_mc"));   // two at once
+        tap(part(video, "download_mc"));
+        tap(part(game, "download_mc"));   // two at once
         QVERIFY(game->property("inProgress").toBool());
         QCOMPARE(clip(part(game, "download_mc"))->currentLabel(), QStringLiteral("inProgress"));
         QVERIFY(!stage::mouseEnabled(part(game, "download_mc")));
         toasts().clear();
-        click(part(game, "hit_mc"));
+        tap(part(game, "hit_mc"));
         QCOMPARE(toasts(), QStringList{BookMain::FILE_IS_DOWNLOADING});
         QTRY_COMPARE(game->currentFrame(), 100);
         QTRY_COMPARE(video->currentFrame(), 100);
@@ -362,14 +361,14 @@ private Q_SLOTS:
 
         // A missing file on the server: back to frame 1 with the error toast.
         toasts().clear();
-        click(part(cells(page)[3], "download_mc"));   // imch-01 is not on the server
+        tap(part(cells(page)[3], "download_mc"));   // imch-01 is not on the server
         QTRY_COMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
         QCOMPARE(cells(page)[3]->currentFrame(), 1);
         QVERIFY(stage::mouseEnabled(part(cells(page)[3], "download_mc")));
 
         // Started in lesson 1, finished after the page went: saved in lesson 1's folder.
         QFile::remove(env.lessonFolder() + QStringLiteral("gpz1-02.dpm"));
-        click(part(cells(page)[2], "download_mc"));
+        tap(part(cells(page)[2], "download_mc"));
         Model::getInstance().Spider_lesson_id = QStringLiteral("5");
         XLoading::loadMovie(QStringLiteral("blank"));
         QTRY_VERIFY(!BookMain::instance);   // the page is gone
@@ -388,17 +387,17 @@ private Q_SLOTS:
         DialogBox *dialog = DialogBox::instance;
         QVERIFY(dialog);
         // Stored: download asks first; no changes nothing.
-        click(part(cell, "download_mc"));
+        tap(part(cell, "download_mc"));
         QVERIFY(dialog->isShown());
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
         QVERIFY(!BackButtonClip::showing);
-        click(stage::findDescendant(dialog->item(), "no_mc"));
+        tap(stage::findDescendant(dialog->item(), "no_mc"));
         QVERIFY(!dialog->isShown());
         QVERIFY(BackButtonClip::showing);
         QVERIFY(!cell->property("inProgress").toBool());
         // Yes fetches it again.
-        click(part(cell, "download_mc"));
-        click(stage::findDescendant(dialog->item(), "yes_mc"));
+        tap(part(cell, "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
         QVERIFY(cell->property("inProgress").toBool());
         QTRY_VERIFY(!cell->property("inProgress").toBool());
         QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
@@ -406,9 +405,9 @@ private Q_SLOTS:
         QVERIFY(f.readAll().contains("count_apples"));
         f.close();
         // Delete with yes.
-        click(part(cell, "remove_mc"));
+        tap(part(cell, "remove_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
-        click(stage::findDescendant(dialog->item(), "yes_mc"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
         QVERIFY(!QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
         QCOMPARE(cell->currentFrame(), 1);
         QVERIFY(!part(cell, "remove_mc")->isVisible());
@@ -425,19 +424,19 @@ private Q_SLOTS:
         QVERIFY(page);
         DownloadListDialogClip *dialog = DownloadListDialogClip::instance;
         QVERIFY(dialog);
-        click(stage::childPath(page->root(), "lside_mc.download_mc"));
+        tap(stage::childPath(page->root(), "lside_mc.download_mc"));
         QCOMPARE(toasts().last(), BookMain::NOTHING_TO_DOWNLOAD);
         QVERIFY(!dialog->item()->isVisible());
 
         Model::getInstance().Spider_lesson_id = QStringLiteral("3");
         page = env.open();
         dialog = DownloadListDialogClip::instance;
-        click(stage::childPath(page->root(), "lside_mc.download_mc"));
+        tap(stage::childPath(page->root(), "lside_mc.download_mc"));
         QVERIFY(dialog->item()->isVisible());
         QCOMPARE(dialog->fileList().size(), 2);
         QCOMPARE(stage::findDescendant(dialog->item(), "filenum_txt")->property("text").toString(), QStringLiteral("2"));
         QVERIFY(!BackButtonClip::showing);
-        click(stage::findDescendant(dialog->item(), "exit_mc"));
+        tap(stage::findDescendant(dialog->item(), "exit_mc"));
         QVERIFY(!dialog->item()->isVisible());
         QVERIFY(BackButtonClip::showing);
     }

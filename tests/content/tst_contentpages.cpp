@@ -82,11 +82,11 @@ private slots:
         BookMain *page = app.open("song");
         QVERIFY(page);
         const QString before = Model::getInstance().Final_Mp3_Path;
-        click(stage::child(cellOf(page, "so01-01"), "hit_mc"));
+        tap(stage::child(cellOf(page, "so01-01"), "hit_mc"));
         QCOMPARE(toasts().value(0), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
         QCOMPARE(Model::getInstance().Final_Mp3_Path, before);
 
-        click(stage::child(cellOf(page, "so01-03"), "hit_mc"));
+        tap(stage::child(cellOf(page, "so01-03"), "hit_mc"));
         const Model &m = Model::getInstance();
         QCOMPARE(m.Final_Mp3_Path, QUrl::fromLocalFile(file).toString());
         QCOMPARE(m.Prev_item_Click_Main, QStringLiteral("so01-03"));
@@ -157,7 +157,7 @@ private slots:
         stage::Clip *cell = cellOf(p, code);
         QVERIFY2(cell, qPrintable(code));
         QCOMPARE(symbolOf(cell), symbol);
-        click(stage::child(cell, "download_mc"));
+        tap(stage::child(cell, "download_mc"));
         QTRY_COMPARE_WITH_TIMEOUT(cell->currentFrame(), 100, 5000);
         QFile f(App::local(local));
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
@@ -189,7 +189,7 @@ private slots:
         // The second tab: its own list, symbol and folder "1".
         const QString inFile = App::local(Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_DICTATION + "3/1/di03-02.mpx3");
         QVERIFY(App::store(inFile));
-        click(in);
+        tap(in);
         QCOMPARE(m.Spider_unit_name, QStringLiteral("dictationin"));
         QCOMPARE(in->currentFrame(), 2);
         QCOMPARE(out->currentFrame(), 1);
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(symbolOf(cs[0]), QStringLiteral("dictation_cell_dictationin"));
         QCOMPARE(cs[0]->property("file_name").toString(), QStringLiteral("di03-01"));
         QVERIFY(stage::child(cs[1], "remove_mc")->isVisible());
-        click(stage::child(cs[1], "hit_mc"));
+        tap(stage::child(cs[1], "hit_mc"));
         QCOMPARE(m.Final_Mp3_Path, QUrl::fromLocalFile(inFile).toString());
     }
 
@@ -238,9 +238,9 @@ private slots:
         QVERIFY(!stage::child(cs[1], "buy_mc")->isVisible());
         QVERIFY(stage::child(cs[1], "download_mc")->isVisible());
 
-        click(stage::child(cs[0], "hit_mc"));
+        tap(stage::child(cs[0], "hit_mc"));
         QCOMPARE(toasts().value(0), BookMain::BUY_FIRST);
-        click(stage::child(cs[0], "buy_mc"));   // the fresh database holds no stars
+        tap(stage::child(cs[0], "buy_mc"));   // the fresh database holds no stars
         QCOMPARE(toasts().value(1), BookMain::NOT_ENOUGH_STARS);
         QVERIFY(stage::child(cs[0], "buy_mc")->isVisible());
     }
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(App::store(file));
         BookMain *page = app.open("protect_your_self");
         QVERIFY(page);
-        click(stage::child(cellOf(page, "py01-02"), "hit_mc"));
+        tap(stage::child(cellOf(page, "py01-02"), "hit_mc"));
         QCOMPARE(m.Final_Video_Path, file);
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
         QCOMPARE(BackButtonClip::routeFor("video"), QStringLiteral("protect_your_self"));

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(!bar->isVisible());
         BackButtonClip::show();
 
-        click(stage::child(cellOf(page, "pd01-01"), "hit_mc"));
+        tap(stage::child(cellOf(page, "pd01-01"), "hit_mc"));
         QCOMPARE(opener->log, QStringList{"open " + sheet("pd01-01")});
         auto *native = platform::Services::as<platform::StandInPdfView>(platform::Services::pdfView());
         QCOMPARE(native->log.value(0), "open " + sheet("pd01-01"));
@@ -114,9 +114,9 @@ private slots:
         QCOMPARE(sliderX(), 90.0);
 
         // back on page 1 does nothing; next pages on.
-        click(stage::childPath(bar, "pager_mc.back_mc"));
+        tap(stage::childPath(bar, "pager_mc.back_mc"));
         QCOMPARE(view->currentPage(), 1);
-        click(stage::childPath(bar, "pager_mc.next_mc"));
+        tap(stage::childPath(bar, "pager_mc.next_mc"));
         QCOMPARE(view->currentPage(), 2);
         QTRY_COMPARE(sliderX(), 180.0);
 
@@ -142,10 +142,10 @@ private slots:
         QTRY_COMPARE(sliderX(), 360.0);
         QCOMPARE(text("pager_mc.current_txt"), QStringLiteral("4"));
         for (int i = 0; i < 8; ++i)
-            click(stage::childPath(bar, "pager_mc.next_mc"));
+            tap(stage::childPath(bar, "pager_mc.next_mc"));
         QCOMPARE(view->currentPage(), 10);   // next on the last page does nothing
 
-        click(stage::child(bar, "close_mc"));
+        tap(stage::child(bar, "close_mc"));
         QVERIFY(!bar->isVisible());
         QVERIFY(BackButtonClip::showing);
         QCOMPARE(halo->size(), QSizeF(0, 0));
@@ -155,13 +155,13 @@ private slots:
         QCOMPARE(native->log.value(1), QStringLiteral("close"));
         QVERIFY(!PdfViewer::instance->view());
         // The list is usable again: the next sheet opens from the start.
-        click(stage::child(cellOf(page, "pd01-02"), "hit_mc"));
+        tap(stage::child(cellOf(page, "pd01-02"), "hit_mc"));
         QVERIFY(bar->isVisible());
         QCOMPARE(sliderX(), 0.0);
         QTRY_COMPARE(text("pager_mc.total_txt"), QStringLiteral("1"));
         QCOMPARE(sliderX(), 900.0);   // a one-page sheet: the slider at the right end
-        click(stage::childPath(bar, "pager_mc.next_mc"));
-        click(stage::childPath(bar, "pager_mc.back_mc"));
+        tap(stage::childPath(bar, "pager_mc.next_mc"));
+        tap(stage::childPath(bar, "pager_mc.back_mc"));
         QCOMPARE(PdfViewer::instance->view()->currentPage(), 1);
     }
 
@@ -173,12 +173,12 @@ private slots:
         QVERIFY(App::store(sheet("pd01-03"), "not a pdf"));
         BookMain *page = app.open("pdf");
         QVERIFY(page);
-        click(stage::child(cellOf(page, "pd01-03"), "hit_mc"));
+        tap(stage::child(cellOf(page, "pd01-03"), "hit_mc"));
         QQuickItem *bar = PdfViewer::instance->item();
         QVERIFY(bar->isVisible());
         QTest::qWait(50);   // a few syncs with no page count: nothing changes
         QCOMPARE(sliderX(), 0.0);
-        click(stage::child(bar, "close_mc"));
+        tap(stage::child(bar, "close_mc"));
         QVERIFY(!bar->isVisible());
         QVERIFY(BackButtonClip::showing);
     }
@@ -192,12 +192,12 @@ private slots:
         QVERIFY(writePdf(sheet("pd01-01"), 2));
         BookMain *page = app.open("pdf");
         QVERIFY(page);
-        click(stage::child(cellOf(page, "pd01-01"), "hit_mc"));
+        tap(stage::child(cellOf(page, "pd01-01"), "hit_mc"));
         QCOMPARE(opener->log.size(), 1);
         QVERIFY(!PdfViewer::instance->item()->isVisible());
         QVERIFY(platform::Services::as<platform::StandInPdfView>(platform::Services::pdfView())->log.isEmpty());
         // A sheet that is not stored opens nothing.
-        click(stage::child(cellOf(page, "pd01-02"), "hit_mc"));
+        tap(stage::child(cellOf(page, "pd01-02"), "hit_mc"));
         QCOMPARE(opener->log.size(), 1);
     }
 
@@ -215,16 +215,16 @@ private slots:
         QVERIFY(page);
         BackButtonClip::show();
         QQuickItem *hit = stage::child(cellOf(page, "pd01-01"), "hit_mc");
-        click(hit);
+        tap(hit);
         QVERIFY(starter->started.isEmpty());   // not installed: the app's own view shows the pages
         QVERIFY(PdfViewer::instance->item()->isVisible());
         QCOMPARE(PdfViewer::instance->view()->pageCount(), 2);
-        click(stage::child(PdfViewer::instance->item(), "close_mc"));
+        tap(stage::child(PdfViewer::instance->item(), "close_mc"));
         QVERIFY(!PdfViewer::instance->view());
 
         const QString program = app.appPath() + "/" + PdfViewer::DESKTOP_VIEWER;
         QVERIFY(App::store(program, "viewer"));
-        click(hit);
+        tap(hit);
         QCOMPARE(starter->started.size(), 1);
         QCOMPARE(starter->started[0].program, program);
         QCOMPARE(starter->started[0].args, QStringList{sheet("pd01-01")});

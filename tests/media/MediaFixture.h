@@ -14,6 +14,7 @@
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
+#include "support/PageStage.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -52,85 +53,38 @@ inline void advance(qint64 ms)
     platform::fakeaudio::poll();
 }
 
-class Stage
+class Stage : public testenv::PageStage
 {
 public:
-    Stage()
+    Stage() : PageStage(options())
     {
-        const QString real = qEnvironmentVariable("DORVI_APP_DIR");
-        QDir().mkpath(m_app.path() + QStringLiteral("/assets/xml_v5"));
-        QDir().mkpath(m_app.path() + QStringLiteral("/assets/pages"));
-        for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds"})
-            QFile::link(real + QStringLiteral("/assets/") + dir, m_app.path() + QStringLiteral("/assets/") + dir);
-        for (const char *page : {"book.dpm", "mp3player.dpm", "video.dpm"})
-            QFile::link(real + QStringLiteral("/assets/pages/") + QLatin1String(page),
-                        m_app.path() + QStringLiteral("/assets/pages/") + QLatin1String(page));
-        platform::writeFileAtomic(m_app.path() + QStringLiteral("/assets/pages/blank.dpm"),
-                                  "import QtQuick\nItem { objectName: \"blank\"; width: 1280; height: 720 }\n");
-        platform::writeFileAtomic(m_app.path() + QStringLiteral("/assets/xml_v5/bookstructure1.xml"), structure());
-        platform::setAppFolderForTest(m_app.path());
-        AirModel::storagePath = m_home.path() + QStringLiteral("/storage");
-        GlobalStorage::resetForTest();
         Model &m = Model::getInstance();
-        m.resetAllForTest();
-        m.Running = true;
-        m.Section = 1;
         m.Spider_book_name = QStringLiteral("mathematics");
         m.Spider_lesson_id = QStringLiteral("1");
         m.Spider_unit_name = QStringLiteral("mylesson");
-        Service::resetForTest();
-        Service::LoadXMLFromLocal();
-        MyDb::CopyDB();
         platform::fakeaudio::reset();
-
-        stage::registerQmlTypes();
-        m_engine = std::make_unique<QQmlEngine>();
-        stage::ModuleHost::setEngine(m_engine.get());
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        m_window->show();
-        stage::PointerRouter::install(m_window.get());
-        ScaleManager::resetForTest();
-        m_holder = new QQuickItem(m_window->contentItem());
-        m_holder->setObjectName(QStringLiteral("MainLoader"));
-        XLoading::MainLoader = m_holder;
-        XLoading::resetForTest();
     }
 
-    ~Stage()
-    {
-        manualTime(false);
-        XLoading::resetForTest();
-        m_window.reset();
-        stage::ModuleHost::setEngine(nullptr);
-        platform::setAppFolderForTest(QString());
-    }
+    ~Stage() override { manualTime(false); }
 
     // Opens a page through the page loader; false when it did not come.
     bool open(const QString &page)
     {
-        if (page == QLatin1String("book")) {
-            QDeadlineTimer d(5000);
-            while (Service::loadedSection() != 1 && !d.hasExpired())
-                QTest::qWait(10);
-        }
-        XLoading::loadMovie(page);
-        QDeadlineTimer d(5000);
-        while (XLoading::hasPendingLoad() && !d.hasExpired())
-            QTest::qWait(5);
-        return XLoading::CurrentPage == page && XLoading::currentModule()
-               && XLoading::currentModule()->name() == page;
+        if (page == QLatin1String("book"))
+            waitForStructure();
+        return PageStage::open(page) && XLoading::CurrentPage == page;
     }
 
-    QString storage() const { return AirModel::storagePath; }
-    QQuickWindow *window() const { return m_window.get(); }
+    QString storage() const { return PageStage::storage(); }
 
 private:
-    QTemporaryDir m_app;
-    testenv::FreshHome m_home;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_holder = nullptr;
+    static testenv::PageOptions options()
+    {
+        testenv::PageOptions o;
+        o.pages = QStringList{QStringLiteral("book"), QStringLiteral("mp3player"), QStringLiteral("video")};
+        o.xml = structure();
+        return o;
+    }
 };
 
 inline QPoint scenePoint(QQuickItem *item, double localX, double localY)

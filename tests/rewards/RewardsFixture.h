@@ -17,6 +17,7 @@
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
+#include "support/PageStage.h"
 #include "support/PageTest.h"
 #include "support/TestEnv.h"
 #include "util/project/GlobalStorageTableList.h"
@@ -39,8 +40,7 @@ using testenv::clip;
 
 inline void setPlatform(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    testenv::setPlatform(p);
     platform::Services::installAllStandIns();
 }
 
@@ -49,10 +49,7 @@ inline platform::StandInUrlOpener *urlOpener()
     return platform::Services::as<platform::StandInUrlOpener>(platform::Services::urlOpener());
 }
 
-inline void tap(QQuickItem *item)
-{
-    testenv::click(item);
-}
+using testenv::tap;
 
 inline QString text(QQuickItem *item)
 {
@@ -64,65 +61,16 @@ inline stage::Ticker &ticker()
     return stage::Ticker::instance();
 }
 
-class Stage
+class Stage : public testenv::PageStage
 {
 public:
     // xml: a grade-1 book-structure file of the test's own (the real ones when empty).
     explicit Stage(const QStringList &pages, quint32 grade = 1, const QByteArray &xml = {})
+        : PageStage(options(pages, grade, xml))
     {
-        const QString real = qEnvironmentVariable("DORVI_APP_DIR");
-        QDir().mkpath(m_app.path() + QStringLiteral("/assets/pages"));
-        for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds"})
-            QFile::link(real + QStringLiteral("/assets/") + dir, m_app.path() + QStringLiteral("/assets/") + dir);
-        if (xml.isEmpty())
-            QFile::link(real + QStringLiteral("/assets/xml_v5"), m_app.path() + QStringLiteral("/assets/xml_v5"));
-        else if (QDir().mkpath(m_app.path() + QStringLiteral("/assets/xml_v5")))
-            platform::writeFileAtomic(m_app.path() + QStringLiteral("/assets/xml_v5/bookstructure1.xml"), xml);
-        for (const QString &page : pages)
-            QFile::link(real + QStringLiteral("/assets/pages/") + page + QStringLiteral(".dpm"),
-                        m_app.path() + QStringLiteral("/assets/pages/") + page + QStringLiteral(".dpm"));
-        platform::writeFileAtomic(m_app.path() + QStringLiteral("/assets/pages/blank.dpm"),
-                                  "import QtQuick\nItem { objectName: \"blank\"; width: 1280; height: 720 }\n");
-        platform::setAppFolderForTest(m_app.path());
-        AirModel::storagePath = m_home.path() + QStringLiteral("/storage");
-        GlobalStorage::resetForTest();
-        Model &m = Model::getInstance();
-        m.resetAllForTest();
-        m.Running = true;
-        m.Section = grade;
-        MyDb::CopyDB();
-        Service::resetForTest();
-        Service::LoadXMLFromLocal();
-
-        stage::registerQmlTypes();
-        m_engine = std::make_unique<QQmlEngine>();
-        stage::ModuleHost::setEngine(m_engine.get());
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        m_window->show();
-        stage::PointerRouter::install(m_window.get());
-        m_holder = new QQuickItem(m_window->contentItem());
-        m_holder->setObjectName(QStringLiteral("MainLoader"));
-        XLoading::MainLoader = m_holder;
-        XLoading::resetForTest();
-        toasts().clear();
     }
 
-    ~Stage()
-    {
-        ticker().setManual(false);
-        XLoading::resetForTest();
-        m_window.reset();
-        stage::ModuleHost::setEngine(nullptr);
-        platform::setAppFolderForTest(QString());
-    }
-
-    // Opens a page through the page loader; its root, or null when it did not come.
-    QQuickItem *open(const QString &page)
-    {
-        XLoading::loadMovie(page);
-        return waitForPage(page);
-    }
+    ~Stage() override { ticker().setManual(false); }
 
     static bool waitForStructure()
     {
@@ -132,26 +80,15 @@ public:
         return Service::loadedSection() == Model::getInstance().Section;
     }
 
-    static QQuickItem *waitForPage(const QString &page)
-    {
-        QDeadlineTimer d(5000);
-        while (!d.hasExpired()) {
-            stage::Module *mod = XLoading::currentModule();
-            if (!XLoading::hasPendingLoad() && mod && mod->name() == page)
-                return mod->root();
-            QTest::qWait(5);
-        }
-        return nullptr;
-    }
-
-    QQuickWindow *window() const { return m_window.get(); }
-
 private:
-    QTemporaryDir m_app;
-    testenv::FreshHome m_home;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_holder = nullptr;
+    static testenv::PageOptions options(const QStringList &pages, quint32 grade, const QByteArray &xml)
+    {
+        testenv::PageOptions o;
+        o.pages = pages;
+        o.grade = grade;
+        o.xml = xml;
+        return o;
+    }
 };
 
 } // namespace rewardsfix

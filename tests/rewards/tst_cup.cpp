@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(waitingShown(page), QStringLiteral("0"));
 
         // No second pour, no toast either.
-        tap(slot);
+        testenv::pressAndRelease(slot);
         QVERIFY(toasts().isEmpty());
         QCOMPARE(stored(GlobalStorageTableList::TOTAL_GET_SHEMSH, 2), 90.0);
     }

@@ -11,7 +11,7 @@
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
 #include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"
 
-using pagefix::click;
+using pagefix::tap;
 using pagefix::Pages;
 using pagefix::toasts;
 using services_test::UserServerScript;
@@ -82,7 +82,7 @@ PhoneMain *TestPhonePage::openFromSettings(Pages &pages, const QString &returnPa
 bool TestPhonePage::reachStepTwo(PhoneMain *page)
 {
     page->phoneBox()->setText(kNumber);
-    click(page->registerButton());
+    tap(page->registerButton());
     QDeadlineTimer d(5000);
     while (!page->isCheckStep && !d.hasExpired())
         QTest::qWait(10);
@@ -166,7 +166,7 @@ void TestPhonePage::localChecks()
     page->phoneBox()->setText(number);
     page->codeBox()->setText(code);
     toasts().clear();
-    click(page->registerButton());
+    tap(page->registerButton());
     QCOMPARE(toasts(), QStringList{toast});
     QVERIFY(!page->isWaiting());
     QVERIFY(takesTaps(page));
@@ -181,7 +181,7 @@ void TestPhonePage::fromSettingsBothSteps()
     PhoneMain *page = openFromSettings(pages);
     QVERIFY(page);
     page->phoneBox()->setText(kNumber);
-    click(page->registerButton());
+    tap(page->registerButton());
     // While waiting: button dark and deaf, number fixed.
     QVERIFY(page->isWaiting());
     QVERIFY(!takesTaps(page));
@@ -209,7 +209,7 @@ void TestPhonePage::fromSettingsBothSteps()
     // A wrong code: refused, still step 2, button usable at once.
     toasts().clear();
     page->codeBox()->setText(QStringLiteral("9999"));
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(toasts(), QStringList{PhoneMain::CODE_REFUSED});
     QVERIFY(page->isCheckStep);
     QVERIFY(takesTaps(page));
@@ -220,7 +220,7 @@ void TestPhonePage::fromSettingsBothSteps()
     // The right code: stored, the change toast, back to the settings with the return page cleared.
     toasts().clear();
     page->codeBox()->setText(QStringLiteral("1234"));
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(storedPhone(), QVariant(kNumber));
     QCOMPARE(toasts(), QStringList{PhoneMain::NUMBER_CHANGED});
     QCOMPARE(Model::getInstance().Prev_page_lotteryOrBuyOrChangePhoneNumber, QString());
@@ -245,7 +245,7 @@ void TestPhonePage::textualReplyCountsAsAccepted()
     QVERIFY(m_script->script(QStringLiteral("register"), sentence));
     toasts().clear();
     page->codeBox()->setText(QStringLiteral("5555"));
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(storedPhone(), QVariant(kNumber));
     QCOMPARE(toasts(), (QStringList{sentence, PhoneMain::NUMBER_CHANGED}));
 }
@@ -258,7 +258,7 @@ void TestPhonePage::registrationFromAnotherPage()
     QVERIFY(reachStepTwo(page));
     page->codeBox()->setText(QStringLiteral("1234"));
     toasts().clear();
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(Pages::currentName(), QStringLiteral("blank"));
     QCOMPARE(toasts(), QStringList{PhoneMain::REGISTERED});
     QCOMPARE(storedPhone(), QVariant(kNumber));
@@ -273,7 +273,7 @@ void TestPhonePage::stepOneConnectionFailure()
     QVERIFY(m_script->script(QStringLiteral("register"), QString(), {{QStringLiteral("close"), QStringLiteral("1")}}));
     page->phoneBox()->setText(kNumber);
     toasts().clear();
-    click(page->registerButton());
+    tap(page->registerButton());
     QVERIFY(page->phoneBox()->textBox()->isDisabled());
     QTRY_COMPARE(toasts(), QStringList{PhoneMain::NO_CONNECTION});
     QVERIFY(!page->isCheckStep);
@@ -296,7 +296,7 @@ void TestPhonePage::stepTwoConnectionFailure()
     QVERIFY(m_script->script(QStringLiteral("register"), QString(), {{QStringLiteral("status"), QStringLiteral("500")}}));
     page->codeBox()->setText(QStringLiteral("1234"));
     toasts().clear();
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(toasts(), QStringList{PhoneMain::NO_CONNECTION});
     QVERIFY(page->isCheckStep);
     QVERIFY(takesTaps(page));
@@ -313,7 +313,7 @@ void TestPhonePage::stepOneRefusedNumber()
     QVERIFY(m_script->script(QStringLiteral("register"), QStringLiteral("1")));
     page->phoneBox()->setText(kNumber);
     toasts().clear();
-    click(page->registerButton());
+    tap(page->registerButton());
     QTRY_COMPARE(toasts(), QStringList{PhoneMain::BAD_NUMBER});
     QVERIFY(!page->isCheckStep);
     QVERIFY(takesTaps(page));

@@ -17,7 +17,7 @@
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
 
 using pagefix::clip;
-using pagefix::click;
+using pagefix::tap;
 using pagefix::Pages;
 using pagefix::toasts;
 
@@ -145,22 +145,22 @@ void TestSettingPage::switchesStoreBooleans()
     stage::Clip *music = clip(panelChild(page, QStringLiteral("music_mc")));
     stage::Clip *effect = clip(panelChild(page, QStringLiteral("effect_mc")));
 
-    click(music);
+    tap(music);
     QCOMPARE(music->currentFrame(), 2);
     QVariant v = GlobalStorage::load(GlobalStorageTableList::MUSIC_BACKGROUND);
     QCOMPARE(v.typeId(), int(QMetaType::Bool));
     QCOMPARE(v.toBool(), false);
     QVERIFY(!SharedDorviPavrelLib::bgSound);
-    click(music);
+    tap(music);
     QCOMPARE(music->currentFrame(), 1);
     QCOMPARE(GlobalStorage::load(GlobalStorageTableList::MUSIC_BACKGROUND), QVariant(true));
     QVERIFY(SharedDorviPavrelLib::bgSound);
 
-    click(effect);
+    tap(effect);
     QCOMPARE(effect->currentFrame(), 2);
     QCOMPARE(GlobalStorage::load(GlobalStorageTableList::MUSIC_EFFECT), QVariant(false));
     QVERIFY(!SharedDorviPavrelLib::effectsOn());
-    click(effect);
+    tap(effect);
     QCOMPARE(GlobalStorage::load(GlobalStorageTableList::MUSIC_EFFECT), QVariant(true));
     QVERIFY(SharedDorviPavrelLib::effectsOn());
     SharedDorviPavrelLib::offBg();
@@ -172,21 +172,21 @@ void TestSettingPage::gradeListOpensAndClosesByStageTaps()
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
     QQuickItem *hit = stage::child(page->gradeBox(), QStringLiteral("hit_mc"));
-    click(hit);
+    tap(hit);
     QVERIFY(page->gradeListShown());
     QVERIFY(page->isWatchingStage());
-    click(hit);   // a second tap on the box closes it again
+    tap(hit);   // a second tap on the box closes it again
     QVERIFY(!page->gradeListShown());
     QVERIFY(!page->isWatchingStage());
 
-    click(hit);
+    tap(hit);
     QVERIFY(page->gradeListShown());
-    click(panelChild(page, QStringLiteral("version_txt")));   // anywhere outside the box
+    tap(panelChild(page, QStringLiteral("version_txt")));   // anywhere outside the box
     QVERIFY(!page->gradeListShown());
     QVERIFY(!page->isWatchingStage());
     QCOMPARE(Model::getInstance().Section, 1u);   // nothing chosen
 
-    click(hit);
+    tap(hit);
     QVERIFY(page->isWatchingStage());
     XLoading::loadMovie(QStringLiteral("blank"));   // leaving ends the watch
     QTRY_COMPARE(Pages::currentName(), QStringLiteral("blank"));
@@ -205,8 +205,8 @@ void TestSettingPage::choosingAGrade()
     m.MainPage_PrevPageClickedFrameNumber = 4;
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
-    click(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
-    click(gradeOption(page, 4));
+    tap(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
+    tap(gradeOption(page, 4));
 
     QCOMPARE(m.Section, 4u);
     QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 4u);
@@ -224,8 +224,8 @@ void TestSettingPage::choosingAGrade()
 
     // The grade already chosen runs the same steps.
     m.Spider_lesson_id = QStringLiteral("3");
-    click(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
-    click(gradeOption(page, 4));
+    tap(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
+    tap(gradeOption(page, 4));
     QCOMPARE(m.Spider_lesson_id, QStringLiteral("1"));
     QCOMPARE(markFrame(page, 4), 2);
 }
@@ -242,12 +242,12 @@ void TestSettingPage::deleteGradeBooksOnly()
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
 
-    click(panelChild(page, QStringLiteral("delete_mc")));
+    tap(panelChild(page, QStringLiteral("delete_mc")));
     QVERIFY(page->deleteDialog()->isVisible());
     QVERIFY(page->halo()->isVisible());
-    click(checkBox(page, 1));
+    tap(checkBox(page, 1));
     QCOMPARE(clip(stage::child(checkBox(page, 1), QStringLiteral("check_mc")))->currentFrame(), 2);
-    click(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
+    tap(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
     QVERIFY(!page->deleteDialog()->isVisible());
     QVERIFY(!page->halo()->isVisible());
 
@@ -295,13 +295,13 @@ void TestSettingPage::deleteEveryBox()
 
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
-    click(panelChild(page, QStringLiteral("delete_mc")));
+    tap(panelChild(page, QStringLiteral("delete_mc")));
     for (int i = 1; i <= 10; ++i)
-        click(checkBox(page, i));
+        tap(checkBox(page, i));
     // A missing folder is no error: the boxes after it are still handled.
     QVERIFY(platform::removeTree(Pages::storage(Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_DICTATION) + QStringLiteral("2"),
                                  AirModel::storagePath));
-    click(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
+    tap(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
 
     for (const Entry &e : folders) {
         QVERIFY2(!QFileInfo::exists(Pages::storage(e.folder) + QStringLiteral("2")), qPrintable(e.folder));
@@ -324,16 +324,16 @@ void TestSettingPage::deleteNothingOnlyCloses()
     QVERIFY(Pages::store(song));
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
-    click(panelChild(page, QStringLiteral("delete_mc")));
-    click(checkBox(page, 3));
-    click(checkBox(page, 3));   // ticked and unticked again
-    click(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
+    tap(panelChild(page, QStringLiteral("delete_mc")));
+    tap(checkBox(page, 3));
+    tap(checkBox(page, 3));   // ticked and unticked again
+    tap(stage::child(page->deleteDialog(), QStringLiteral("delete_mc")));
     QVERIFY(!page->deleteDialog()->isVisible());
     QTest::qWait(50);
     QVERIFY(QFileInfo::exists(song));
 
-    click(panelChild(page, QStringLiteral("delete_mc")));
-    click(stage::child(page->deleteDialog(), QStringLiteral("exit_mc")));
+    tap(panelChild(page, QStringLiteral("delete_mc")));
+    tap(stage::child(page->deleteDialog(), QStringLiteral("exit_mc")));
     QVERIFY(!page->deleteDialog()->isVisible());
     QVERIFY(!page->halo()->isVisible());
 }
@@ -370,7 +370,7 @@ void TestSettingPage::lockAnswers()
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
     QVERIFY(page->answerBox());
-    click(panelChild(page, QStringLiteral("protect_mc")));
+    tap(panelChild(page, QStringLiteral("protect_mc")));
     QVERIFY(page->protectDialog()->isVisible());
     QVERIFY(page->halo()->isVisible());
     QCOMPARE(clip(stage::child(page->protectDialog(), QStringLiteral("title_mc")))->currentLabel(), QStringLiteral("lock"));
@@ -380,7 +380,7 @@ void TestSettingPage::lockAnswers()
              SettingMain::questionText(a, b));
     page->answerBox()->setText(typed);
     toasts().clear();
-    click(stage::child(page->protectDialog(), QStringLiteral("check_mc")));
+    tap(stage::child(page->protectDialog(), QStringLiteral("check_mc")));
     if (right) {
         QCOMPARE(toasts(), QStringList{SettingMain::LOCK_OPENED});
         QCOMPARE(storedLock(), QStringLiteral("yes"));
@@ -408,7 +408,7 @@ void TestSettingPage::lockFlipsEachRightAnswer()
         page->openProtectDialog(12, 11);
         QCOMPARE(title->currentLabel(), next == QLatin1String("yes") ? QStringLiteral("lock") : QStringLiteral("unlock"));
         page->answerBox()->setText(QStringLiteral("132"));
-        click(stage::child(dialog, QStringLiteral("check_mc")));
+        tap(stage::child(dialog, QStringLiteral("check_mc")));
         QCOMPARE(storedLock(), next);
     }
     QCOMPARE(toasts().last(), SettingMain::LOCK_OPENED);
@@ -417,7 +417,7 @@ void TestSettingPage::lockFlipsEachRightAnswer()
     // Closing keeps the typed answer and changes nothing.
     page->openProtectDialog(12, 11);
     page->answerBox()->setText(QStringLiteral("13"));
-    click(stage::child(dialog, QStringLiteral("exit_mc")));
+    tap(stage::child(dialog, QStringLiteral("exit_mc")));
     QVERIFY(!dialog->isVisible());
     QCOMPARE(page->answerBox()->text(), QStringLiteral("13"));
     QCOMPARE(storedLock(), QStringLiteral("yes"));
@@ -459,7 +459,7 @@ void TestSettingPage::shareOnDevice()
     QVERIFY(page);
     QQuickItem *share = panelChild(page, QStringLiteral("share_mc"));
     QVERIFY(share->isVisible());
-    click(share);
+    tap(share);
     auto *sheet = platform::Services::as<platform::StandInShareSheet>(platform::Services::shareSheet());
     QVERIFY(sheet);
     const QString text = SettingMain::shareText(market);
@@ -476,7 +476,7 @@ void TestSettingPage::editPhoneOpensPhonePage()
     GlobalStorage::save(GlobalStorageTableList::PHONE_NUMBER, QStringLiteral("09121234567"));
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
-    click(panelChild(page, QStringLiteral("edit_phone_mc")));
+    tap(panelChild(page, QStringLiteral("edit_phone_mc")));
     QCOMPARE(Model::getInstance().Prev_page_lotteryOrBuyOrChangePhoneNumber, QStringLiteral("setting"));
     QTRY_COMPARE(Pages::currentName(), QStringLiteral("phone"));
     QVERIFY(PhoneMain::instance);
@@ -494,13 +494,13 @@ void TestSettingPage::dialogsHideTheBackButton()
     QVERIFY(page);
     BackButtonClip::show();
     QVERIFY(BackButtonClip::showing);
-    click(panelChild(page, QStringLiteral("delete_mc")));
+    tap(panelChild(page, QStringLiteral("delete_mc")));
     QVERIFY(!BackButtonClip::showing);
-    click(stage::child(page->deleteDialog(), QStringLiteral("exit_mc")));
+    tap(stage::child(page->deleteDialog(), QStringLiteral("exit_mc")));
     QVERIFY(BackButtonClip::showing);
-    click(panelChild(page, QStringLiteral("protect_mc")));
+    tap(panelChild(page, QStringLiteral("protect_mc")));
     QVERIFY(!BackButtonClip::showing);
-    click(stage::child(page->protectDialog(), QStringLiteral("exit_mc")));
+    tap(stage::child(page->protectDialog(), QStringLiteral("exit_mc")));
     QVERIFY(BackButtonClip::showing);
     QVERIFY(!page->halo()->isVisible());
 }
@@ -515,12 +515,13 @@ void TestSettingPage::screenshot()
     QImage shot = pages.window()->grabWindow();
     QVERIFY(!shot.isNull());
     shot.save(testenv::artefactDir() + QStringLiteral("/setting_page.png"));
-    click(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
+    tap(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));
     page->openProtectDialog(34, 56);
     QTest::qWait(50);
     pages.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/setting_lock.png"));
     page->closeDialogs();
-    click(panelChild(page, QStringLiteral("delete_mc")));
+    tap(stage::child(page->gradeBox(), QStringLiteral("hit_mc")));   // the list closes
+    tap(panelChild(page, QStringLiteral("delete_mc")));
     QTest::qWait(50);
     pages.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/setting_delete.png"));
 }

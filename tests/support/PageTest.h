@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the page tests: toasts read from the debug output (no toast clip is placed in
-// these tests), a tap delivered as the pointer router delivers it, and the platform profile.
+// these tests) and the platform profile. Taps go through the window: support/PageStage.h.
 
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
@@ -37,14 +37,6 @@ inline void installToastCapture()
 {
     if (!previousHandler())
         previousHandler() = qInstallMessageHandler(captureToasts);
-}
-
-// A tap as the pointer router delivers it: target first, then bubbling to the stage.
-inline void click(QQuickItem *item)
-{
-    QVERIFY2(item, "nothing to click");
-    stage::Event e(stage::EventType::Click, true);
-    stage::Events::dispatch(item, e);
 }
 
 inline stage::Clip *clip(QQuickItem *item)

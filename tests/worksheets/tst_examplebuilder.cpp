@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(visibleBoxes(), 12);
         QVERIFY(!panel->box(13)->isVisible());
         QCOMPARE(wsfix::clip(stage::child(panel->box(12), "_mc"))->currentLabel(), QStringLiteral("L12"));
-        wsfix::click(page()->bookSelector()->button("Science"));
+        wsfix::tap(page()->bookSelector()->button("Science"));
         QCOMPARE(model().AttackBook, QStringLiteral("Science"));
         QCOMPARE(visibleBoxes(), 7);
         QVERIFY(!panel->box(8)->isVisible());
@@ -144,7 +144,7 @@ private Q_SLOTS:
         page()->countBox()->textBox()->appendText(QStringLiteral("9"));
         page()->countBox()->textBox()->appendText(QStringLiteral("9"));
         QCOMPARE(page()->countBox()->text(), QStringLiteral("7"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QVERIFY(stage::mouseEnabled(page()->panel()->printButton()));
         QCOMPARE(model().AttackLesson, 1u);
         const QList<QQuickItem *> papers = sheets();
@@ -186,7 +186,7 @@ private Q_SLOTS:
         wsfix::Stage s(4);
         QVERIFY(open(s, 4));
         type(QStringLiteral("3"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QCOMPARE(sheets().size(), 1);
         const QList<QQuickItem *> qs = questionsOn(sheets().first());
         QCOMPARE(qs.size(), 3);
@@ -199,12 +199,12 @@ private Q_SLOTS:
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         wsfix::toasts().clear();
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QCOMPARE(wsfix::toasts(), QStringList{QStringLiteral("لطفا تعداد سوال را وارد کن")});
         QVERIFY(!page()->sheets());
         QVERIFY(!stage::mouseEnabled(page()->panel()->printButton()));
         type(QStringLiteral("0"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QCOMPARE(wsfix::toasts().size(), 2);
         QVERIFY(!page()->sheets());
     }
@@ -214,10 +214,10 @@ private Q_SLOTS:
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         page()->countBox()->component()->setVisible(false);
-        wsfix::click(page()->bookSelector()->button("Persian"));
+        wsfix::tap(page()->bookSelector()->button("Persian"));
         QVERIFY(!page()->panel()->Leveling);
-        wsfix::click(page()->panel()->box(2));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->box(2));
+        wsfix::tap(page()->panel()->startButton());
         QCOMPARE(model().QuestionL, model().Max_L);
         int total = 0;
         for (QQuickItem *sheet : sheets())
@@ -231,15 +231,15 @@ private Q_SLOTS:
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         type(QStringLiteral("4"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QVERIFY(page()->sheets());
-        wsfix::click(page()->bookSelector()->button("Mathematics"));
-        wsfix::click(page()->panel()->box(1));
+        testenv::pressAndRelease(page()->bookSelector()->button("Mathematics"));   // chosen already: takes no press
+        testenv::pressAndRelease(page()->panel()->box(1));
         QVERIFY(page()->sheets());
         QVERIFY(stage::mouseEnabled(page()->panel()->printButton()));
         QCOMPARE(page()->countBox()->text(), QStringLiteral("4"));
 
-        wsfix::click(page()->panel()->box(3));
+        wsfix::tap(page()->panel()->box(3));
         QVERIFY(!page()->sheets());
         QVERIFY(!stage::mouseEnabled(page()->panel()->printButton()));
         QCOMPARE(page()->countBox()->text(), QString());
@@ -247,9 +247,9 @@ private Q_SLOTS:
         QCOMPARE(wsfix::clip(page()->panel()->box(1))->currentLabel(), QStringLiteral("DeSelect"));
 
         type(QStringLiteral("2"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         QVERIFY(page()->sheets());
-        wsfix::click(page()->bookSelector()->button("Persian"));
+        wsfix::tap(page()->bookSelector()->button("Persian"));
         QVERIFY(!page()->sheets());
     }
 
@@ -258,12 +258,12 @@ private Q_SLOTS:
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         type(QStringLiteral("7"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         auto *share = new SpyShare;
         platform::Services::setShareSheet(std::unique_ptr<platform::ShareSheet>(share));
         wsfix::toasts().clear();
         for (int round = 0; round < 2; ++round) {
-            wsfix::click(page()->panel()->printButton());
+            wsfix::tap(page()->panel()->printButton());
             QTRY_COMPARE(wsfix::toasts().size(), round + 1);
         }
         const QString file = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
@@ -298,15 +298,15 @@ private Q_SLOTS:
         wsfix::setPlatform(platform::Profile::Android);
         wsfix::Stage s(2);
         QVERIFY(open(s, 2));
-        wsfix::click(page()->bookSelector()->button("Persian"));
-        wsfix::click(page()->panel()->box(4));
+        wsfix::tap(page()->bookSelector()->button("Persian"));
+        wsfix::tap(page()->panel()->box(4));
         type(QStringLiteral("5"));
-        wsfix::click(page()->panel()->startButton());
+        wsfix::tap(page()->panel()->startButton());
         auto *share = new SpyShare;
         platform::Services::setShareSheet(std::unique_ptr<platform::ShareSheet>(share));
         auto *spinner = platform::Services::as<platform::StandInSpinner>(platform::Services::spinner());
         QVERIFY(spinner);
-        wsfix::click(page()->panel()->printButton());
+        wsfix::tap(page()->panel()->printButton());
         QVERIFY(spinner->isShown());
         QTRY_COMPARE(share->log.size(), 1);
         const QString file = AirModel::storagePath + QStringLiteral("/farsi2_dars4_dorvipavrel.pdf");

@@ -60,7 +60,7 @@ private Q_SLOTS:
         const int choices = choice->totalFrames();
         QVERIFY(choices >= 3);
         for (int tap = 1; tap <= choices; ++tap) {
-            wsfix::click(cell(root, QStringLiteral("_mc2_3")));
+            wsfix::tap(cell(root, QStringLiteral("_mc2_3")));
             QCOMPARE(choice->currentFrame(), tap == choices ? 1 : tap + 1);
         }
         // The tap plays the cell's own animation from frame 2.
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QQuickItem *root = s.open(QStringLiteral("lessonprogram"));
         QVERIFY(root);
         QCOMPARE(content(root, QStringLiteral("_mc0_1"))->currentFrame(), 2);
-        wsfix::click(cell(root, QStringLiteral("_mc1_1")));
+        wsfix::tap(cell(root, QStringLiteral("_mc1_1")));
         leave(s);
         const QJsonObject saved = storedObject();
         QCOMPARE(saved.value("_mc0_1").toInt(), 2);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QQuickItem *root = s.open(QStringLiteral("lessonprogram"));
         QVERIFY(root);
         QCOMPARE(content(root, QStringLiteral("_mc0_1"))->currentFrame(), 1);
-        wsfix::click(cell(root, QStringLiteral("_mc4_4")));
+        wsfix::tap(cell(root, QStringLiteral("_mc4_4")));
         leave(s);
         QCOMPARE(storedObject(), QJsonObject({{"_mc4_4", 2}}));
     }
@@ -116,13 +116,13 @@ private Q_SLOTS:
     {
         wsfix::Stage s(1);
         QQuickItem *root = s.open(QStringLiteral("lessonprogram"));
-        wsfix::click(cell(root, QStringLiteral("_mc5_5")));
+        wsfix::tap(cell(root, QStringLiteral("_mc5_5")));
         leave(s);
         Model::getInstance().Section = 2;
         root = s.open(QStringLiteral("lessonprogram"));
         QCOMPARE(content(root, QStringLiteral("_mc5_5"))->currentFrame(), 1);
-        wsfix::click(cell(root, QStringLiteral("_mc0_2")));
-        wsfix::click(cell(root, QStringLiteral("_mc0_2")));
+        wsfix::tap(cell(root, QStringLiteral("_mc0_2")));
+        wsfix::tap(cell(root, QStringLiteral("_mc0_2")));
         leave(s);
         QCOMPARE(storedObject(), QJsonObject({{"_mc0_2", 3}}));
         Model::getInstance().Section = 1;
