@@ -79,8 +79,8 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
     stage::ModuleHost::setEngine(m_engine.get());
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(options.size);
+    // Device profiles read the screen at first use; resize() makes the window the screen.
     ScaleManager::resetForTest();
-    ScaleManager::setstageWidthHeightFromMotherStage(options.size.width(), options.size.height());
     m_window->show();
     QTest::qWaitForWindowExposed(m_window.get());
     stage::PointerRouter::install(m_window.get());
