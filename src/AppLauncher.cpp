@@ -5,9 +5,11 @@
 #include "stage/Clip.h"
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
+#include "utility/farsi/UiFont.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -31,6 +33,15 @@ void AppLauncher::initApplication()
     if (!registered) {
         stage::registerQmlTypes();
         registered = true;
+    }
+    // Text that names no family reads in the screen font too (counters, symbols).
+    QString fontError;
+    if (UiFont::load(&fontError)) {
+        QFont f = QGuiApplication::font();
+        f.setFamily(UiFont::family());
+        QGuiApplication::setFont(f);
+    } else {
+        qWarning().noquote() << fontError << "(build the uifont target, or set DORVI_APP_DIR)";
     }
 }
 

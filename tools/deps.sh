@@ -8,7 +8,7 @@ BUILD_PKGS="g++ make cmake pkgconf qt6-base-dev qt6-declarative-dev qt6-multimed
 RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmultimedia
  qml6-module-qtquick-pdf qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-layouts
  qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-base gstreamer1.0-plugins-good
- gstreamer1.0-libav fonts-noto-core"
+ gstreamer1.0-libav fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core"
 TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
  ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli"
 
@@ -21,6 +21,8 @@ for p in $want; do
     missing="$missing $p"
   fi
 done
+# The build takes the screen font from the npm registry; use the machine's npm if it has one.
+if ! command -v npm >/dev/null 2>&1; then missing="$missing npm"; fi
 [ -z "$missing" ] && exit 0
 
 SUDO=""

@@ -36,7 +36,7 @@ Item {
                 x: 240; y: 140; width: 800
                 horizontalAlignment: Text.AlignHCenter
                 text: "آفرین!"
-                font.family: "Noto Naskh Arabic"
+                font.family: "Vazirmatn FD"
                 font.pixelSize: 72
                 font.bold: true
                 color: "#e4572e"
@@ -157,7 +157,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
                     text: "نسخهٔ تازهٔ برنامه آماده است!\nمی‌خواهی آن را دریافت کنی؟"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 50
                     font.bold: true
                     color: "#2d3a8c"
@@ -169,7 +169,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
                     text: "برای ادامه، نسخهٔ تازهٔ برنامه را دریافت کن."
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 50
                     font.bold: true
                     color: "#c0392b"
@@ -187,7 +187,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: "دریافت"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 52
                     font.bold: true
                     color: "white"
@@ -205,7 +205,7 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: "بعداً"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 52
                     font.bold: true
                     color: "white"

@@ -49,7 +49,7 @@ Clip {
             wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
             lineHeight: 0.72
             text: Titles.of(cell.file_name)
-            font.family: "Noto Naskh Arabic"; font.pixelSize: 16; font.bold: true; color: "#2d3436"
+            font.family: "Vazirmatn FD"; font.pixelSize: 16; font.bold: true; color: "#2d3436"
         }
         // The item's place in the list, in Persian digits.
         Clip {
@@ -59,7 +59,7 @@ Clip {
             Text {
                 anchors.centerIn: parent
                 text: Number(parent.currentFrame).toLocaleString(Qt.locale("fa_IR"), "f", 0)
-                font.family: "Noto Naskh Arabic"; font.pixelSize: 26; font.bold: true; color: "#2d3436"
+                font.family: "Vazirmatn FD"; font.pixelSize: 26; font.bold: true; color: "#2d3436"
             }
         }
     }

@@ -13,7 +13,7 @@ Item {
             objectName: "_txt"
             anchors.fill: parent
             horizontalAlignment: Text.AlignRight
-            font.family: "Noto Naskh Arabic"; font.pixelSize: 30; font.bold: true; color: "#e65100"
+            font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true; color: "#e65100"
         }
     }
     Text {
@@ -21,7 +21,7 @@ Item {
         x: 0; y: 8; width: 436
         horizontalAlignment: Text.AlignRight
         wrapMode: Text.WordWrap
-        font.family: "Noto Naskh Arabic"; font.pixelSize: 28; color: "#263238"
+        font.family: "Vazirmatn FD"; font.pixelSize: 28; color: "#263238"
     }
     Rectangle { x: 20; y: 100; width: 416; height: 2; color: "#b0bec5" }
     Rectangle {

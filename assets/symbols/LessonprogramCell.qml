@@ -27,12 +27,12 @@ Clip {
         Rectangle { property string frames: "6"; anchors.fill: parent; radius: 20; color: "#b983ff"; border.color: "white"; border.width: 4 }
         Rectangle { property string frames: "7"; anchors.fill: parent; radius: 20; color: "#26c6da"; border.color: "white"; border.width: 4 }
         Text { property string frames: "1"; anchors.centerIn: parent; text: "+"; color: "#b0bec5"; font.pixelSize: 40; font.bold: true }
-        Text { property string frames: "2"; anchors.centerIn: parent; text: "ریاضی"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
-        Text { property string frames: "3"; anchors.centerIn: parent; text: "فارسی"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
-        Text { property string frames: "4"; anchors.centerIn: parent; text: "علوم"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
-        Text { property string frames: "5"; anchors.centerIn: parent; text: "قرآن"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
-        Text { property string frames: "6"; anchors.centerIn: parent; text: "هدیه‌ها"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
-        Text { property string frames: "7"; anchors.centerIn: parent; text: "ورزش"; color: "white"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "2"; anchors.centerIn: parent; text: "ریاضی"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "3"; anchors.centerIn: parent; text: "فارسی"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "4"; anchors.centerIn: parent; text: "علوم"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "5"; anchors.centerIn: parent; text: "قرآن"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "6"; anchors.centerIn: parent; text: "هدیه‌ها"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
+        Text { property string frames: "7"; anchors.centerIn: parent; text: "ورزش"; color: "white"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true }
     }
     Rectangle {
         objectName: "Hit_mc"

@@ -54,7 +54,7 @@ Item {
                     width: 620
                     horizontalAlignment: Text.AlignHCenter
                     color: "white"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 40
                     font.bold: true
                 }
@@ -71,7 +71,7 @@ Item {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     color: "#3b2a6b"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 32
                     lineHeight: 1.1
                 }
@@ -96,7 +96,7 @@ Item {
                     leftPadding: 34; rightPadding: 34
                     verticalAlignment: Text.AlignVCenter
                     color: "white"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 34
                     font.bold: true
                 }
@@ -121,7 +121,7 @@ Item {
                     leftPadding: 34; rightPadding: 34
                     verticalAlignment: Text.AlignVCenter
                     color: "white"
-                    font.family: "Noto Naskh Arabic"
+                    font.family: "Vazirmatn FD"
                     font.pixelSize: 34
                     font.bold: true
                 }

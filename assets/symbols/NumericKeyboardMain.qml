@@ -24,7 +24,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideLeft
             color: "#1d4e89"
-            font.family: "Noto Naskh Arabic"
+            font.family: "Vazirmatn FD"
             font.pixelSize: 44
             font.bold: true
         }
@@ -45,84 +45,84 @@ Item {
             x: 16; y: 16; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۱"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۱"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "two"
             x: 124; y: 16; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۲"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۲"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "three"
             x: 232; y: 16; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۳"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۳"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "four"
             x: 16; y: 108; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۴"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۴"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "five"
             x: 124; y: 108; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۵"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۵"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "six"
             x: 232; y: 108; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۶"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۶"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "seven"
             x: 16; y: 200; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۷"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۷"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "eight"
             x: 124; y: 200; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۸"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۸"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "nine"
             x: 232; y: 200; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۹"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۹"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "clear"
             x: 16; y: 292; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#ffb74d"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "پاک"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 30; font.bold: true }
+            Text { anchors.centerIn: parent; text: "پاک"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true }
         }
         Clip {
             objectName: "zero"
             x: 124; y: 292; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#e3f2fd"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "۰"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "۰"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         Clip {
             objectName: "backspace"
             x: 232; y: 292; width: 96; height: 80
             mouseChildren: false
             Rectangle { anchors.fill: parent; radius: 20; color: "#ef9a9a"; border.color: "#1e88e5"; border.width: 3 }
-            Text { anchors.centerIn: parent; text: "⌫"; color: "#0d47a1"; font.family: "Noto Naskh Arabic"; font.pixelSize: 44; font.bold: true }
+            Text { anchors.centerIn: parent; text: "⌫"; color: "#0d47a1"; font.family: "Vazirmatn FD"; font.pixelSize: 44; font.bold: true }
         }
         }
     }

@@ -33,7 +33,7 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: "white"
-            font.family: "Noto Naskh Arabic"
+            font.family: "Vazirmatn FD"
             font.pixelSize: 36
             font.bold: true
         }

@@ -113,7 +113,7 @@ Clip {
         objectName: "_txt"
         x: 178; y: 144; width: 154; height: 56
         color: "white"
-        font.family: "Noto Naskh Arabic"
+        font.family: "Vazirmatn FD"
         font.pixelSize: 18
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

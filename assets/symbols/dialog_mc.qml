@@ -26,7 +26,7 @@ Clip {
                     text: modelData
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                    font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "#6c3483"
+                    font.family: "Vazirmatn FD"; font.pixelSize: 40; font.bold: true; color: "#6c3483"
                 }
             }
         }
@@ -34,13 +34,13 @@ Clip {
             objectName: "yes_mc"
             x: 680; y: 410; width: 180; height: 96
             Rectangle { anchors.fill: parent; radius: 48; color: "#00b894"; border.color: "white"; border.width: 6 }
-            Text { anchors.centerIn: parent; text: "بله"; font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "white" }
+            Text { anchors.centerIn: parent; text: "بله"; font.family: "Vazirmatn FD"; font.pixelSize: 40; font.bold: true; color: "white" }
         }
         Clip {
             objectName: "no_mc"
             x: 420; y: 410; width: 180; height: 96
             Rectangle { anchors.fill: parent; radius: 48; color: "#ff7675"; border.color: "white"; border.width: 6 }
-            Text { anchors.centerIn: parent; text: "خیر"; font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "white" }
+            Text { anchors.centerIn: parent; text: "خیر"; font.family: "Vazirmatn FD"; font.pixelSize: 40; font.bold: true; color: "white" }
         }
     }
 }

@@ -18,7 +18,7 @@ Clip {
             x: 240; y: 150; width: 800
             horizontalAlignment: Text.AlignHCenter
             text: "دریافت همهٔ فایل‌های درس"
-            font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "#0652dd"
+            font.family: "Vazirmatn FD"; font.pixelSize: 40; font.bold: true; color: "#0652dd"
         }
         Clip {
             objectName: "exit_mc"
@@ -36,7 +36,7 @@ Clip {
                 x: 0; y: 10; width: 800
                 horizontalAlignment: Text.AlignHCenter
                 text: "تعداد فایل‌ها"
-                font.family: "Noto Naskh Arabic"; font.pixelSize: 34; color: "#2d3436"
+                font.family: "Vazirmatn FD"; font.pixelSize: 34; color: "#2d3436"
             }
             Text {
                 objectName: "filenum_txt"
@@ -51,7 +51,7 @@ Clip {
                 property string frames: "1"
                 x: 290; y: 170; width: 220; height: 100
                 Rectangle { anchors.fill: parent; radius: 50; color: "#00b894"; border.color: "white"; border.width: 6 }
-                Text { anchors.centerIn: parent; text: "شروع"; font.family: "Noto Naskh Arabic"; font.pixelSize: 42; font.bold: true; color: "white" }
+                Text { anchors.centerIn: parent; text: "شروع"; font.family: "Vazirmatn FD"; font.pixelSize: 42; font.bold: true; color: "white" }
             }
             Text {
                 objectName: "filename_txt"
@@ -115,7 +115,7 @@ Clip {
                 x: 0; y: 100; width: 800
                 horizontalAlignment: Text.AlignHCenter
                 text: "همهٔ فایل‌ها دریافت شد!"
-                font.family: "Noto Naskh Arabic"; font.pixelSize: 46; font.bold: true; color: "#00b894"
+                font.family: "Vazirmatn FD"; font.pixelSize: 46; font.bold: true; color: "#00b894"
             }
         }
     }

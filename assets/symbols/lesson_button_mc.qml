@@ -32,7 +32,7 @@ Clip {
         Text {
             anchors.centerIn: parent
             text: Number(parent.currentFrame).toLocaleString(Qt.locale("fa_IR"), "f", 0)
-            font.family: "Noto Naskh Arabic"
+            font.family: "Vazirmatn FD"
             font.pixelSize: 54
             font.bold: true
             color: "white"

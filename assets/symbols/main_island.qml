@@ -48,7 +48,7 @@ Clip {
             Text {
                 anchors.centerIn: parent
                 text: Number(parent.currentFrame <= 1 ? 0 : parent.currentFrame).toLocaleString(Qt.locale("fa_IR"), "f", 0) + "٪"
-                font.family: "Noto Naskh Arabic"; font.pixelSize: 28; font.bold: true; color: "#d35400"
+                font.family: "Vazirmatn FD"; font.pixelSize: 28; font.bold: true; color: "#d35400"
             }
         }
     }

@@ -6,7 +6,10 @@ font lacks, so Qt would fall back to another font and draw them visibly. This ad
   U+2030 justification filler  (1/6 em)     U+2004 last-line lead  (1/3 em)
   U+2006 justification filler  (1/6 em)     U+200A join marker     (zero width)
   U+202D, U+202C direction overrides        (zero width)
-and renames the family so the system copy of the source font is never picked instead.
+It also draws every digit in its Persian form: the source font's default ۴, ۶ and ۷ are the
+Urdu shapes (its Persian ones sit behind a language feature that captions never ask for), and
+titles write numbers in ASCII digits, which the child must read as Persian ones.
+The family is renamed so the system copy of the source font is never picked instead.
 """
 import argparse
 import sys
@@ -33,6 +36,41 @@ def blank_glyph(font, cp, advance_em):
     return name
 
 
+def persian_locl(font):
+    """The source font's Persian substitutions (GSUB locl for the FAR language)."""
+    gsub = font["GSUB"].table
+    mapping = {}
+    for script in gsub.ScriptList.ScriptRecord:
+        for lang in script.Script.LangSysRecord:
+            if lang.LangSysTag.strip() != "FAR":
+                continue
+            for fi in lang.LangSys.FeatureIndex:
+                rec = gsub.FeatureList.FeatureRecord[fi]
+                if rec.FeatureTag != "locl":
+                    continue
+                for li in rec.Feature.LookupListIndex:
+                    for sub in gsub.LookupList.Lookup[li].SubTable:
+                        mapping.update(getattr(sub, "mapping", None) or {})
+    return mapping
+
+
+def persian_digits(font):
+    cmap = font.getBestCmap()
+    locl = persian_locl(font)
+    glyphs = []
+    for i in range(10):
+        name = cmap.get(0x06F0 + i)
+        if name is None:
+            sys.exit("caption font source lacks U+%04X" % (0x06F0 + i))
+        glyphs.append(locl.get(name, name))
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            for i, name in enumerate(glyphs):
+                table.cmap[0x06F0 + i] = name
+                table.cmap[0x0030 + i] = name
+    return glyphs
+
+
 def rename(font):
     names = font["name"]
     for rec in list(names.names):
@@ -57,6 +95,7 @@ def main():
         del font["DSIG"]  # a signature no longer matches once glyphs change
     for cp, adv in BLANKS.items():
         blank_glyph(font, cp, adv)
+    digits = persian_digits(font)
     rename(font)
     font["maxp"].numGlyphs = len(font.getGlyphOrder())
     font.save(args.out)
@@ -64,6 +103,8 @@ def main():
     missing = [hex(cp) for cp in BLANKS if cp not in check]
     if missing:
         sys.exit("caption font lacks %s" % ", ".join(missing))
+    if [check.get(0x30 + i) for i in range(10)] != digits:
+        sys.exit("caption font: ASCII digits are not drawn as Persian digits")
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ Item {{
             Text {{
                 anchors.centerIn: parent
                 text: "کتاب و درس را انتخاب کن و «شروع» را بزن"
-                font.family: "Noto Naskh Arabic"; font.pixelSize: 40; font.bold: true; color: "#0277bd"
+                font.family: "Vazirmatn FD"; font.pixelSize: 40; font.bold: true; color: "#0277bd"
             }}
         }}
 
@@ -136,9 +136,9 @@ Item {{
                     width: 160; height: 58
                     totalFrames: 3
                     labels: ({{ "Mathematics": 1, "Persian": 2, "Science": 3 }})
-                    Text {{ property string frames: "1"; anchors.centerIn: parent; text: "ریاضی"; font.family: "Noto Naskh Arabic"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
-                    Text {{ property string frames: "2"; anchors.centerIn: parent; text: "فارسی"; font.family: "Noto Naskh Arabic"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
-                    Text {{ property string frames: "3"; anchors.centerIn: parent; text: "علوم"; font.family: "Noto Naskh Arabic"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
+                    Text {{ property string frames: "1"; anchors.centerIn: parent; text: "ریاضی"; font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
+                    Text {{ property string frames: "2"; anchors.centerIn: parent; text: "فارسی"; font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
+                    Text {{ property string frames: "3"; anchors.centerIn: parent; text: "علوم"; font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true; color: "#1d4e89" }}
                 }}
             }}
 ''')
@@ -168,7 +168,7 @@ Item {{
                         labels: ({{ {", ".join(f'"L{k}": {k}' for k in range(1, 15))} }})
 ''')
         for k in range(1, 15):
-            o.append(f'                        Text {{ property string frames: "{k}"; anchors.centerIn: parent; text: "{fa(k)}"; font.family: "Noto Naskh Arabic"; font.pixelSize: 38; font.bold: true; color: "#5d4037" }}\n')
+            o.append(f'                        Text {{ property string frames: "{k}"; anchors.centerIn: parent; text: "{fa(k)}"; font.family: "Vazirmatn FD"; font.pixelSize: 38; font.bold: true; color: "#5d4037" }}\n')
         o.append("                    }\n                }\n")
     o.append('''            }
             Clip {
@@ -176,22 +176,22 @@ Item {{
                 x: 300; y: 20; width: 150; height: 140
                 totalFrames: 14
                 Rectangle { anchors.fill: parent; radius: 26; color: "#e1f5fe"; border.color: "#0288d1"; border.width: 4 }
-                Text { y: 8; width: 150; horizontalAlignment: Text.AlignHCenter; text: "درس"; font.family: "Noto Naskh Arabic"; font.pixelSize: 34; font.bold: true; color: "#0277bd" }
+                Text { y: 8; width: 150; horizontalAlignment: Text.AlignHCenter; text: "درس"; font.family: "Vazirmatn FD"; font.pixelSize: 34; font.bold: true; color: "#0277bd" }
 ''')
     for k in range(1, 15):
-        o.append(f'                Text {{ property string frames: "{k}"; y: 56; width: 150; horizontalAlignment: Text.AlignHCenter; text: "{fa(k)}"; font.family: "Noto Naskh Arabic"; font.pixelSize: 52; font.bold: true; color: "#01579b" }}\n')
+        o.append(f'                Text {{ property string frames: "{k}"; y: 56; width: 150; horizontalAlignment: Text.AlignHCenter; text: "{fa(k)}"; font.family: "Vazirmatn FD"; font.pixelSize: 52; font.bold: true; color: "#01579b" }}\n')
     o.append('''            }
             Clip {
                 objectName: "Start_mc"
                 x: 170; y: 20; width: 120; height: 140
                 Rectangle { objectName: "Hit"; anchors.fill: parent; radius: 30; color: "#43a047"; border.color: "white"; border.width: 5 }
-                Text { anchors.centerIn: parent; text: "شروع"; font.family: "Noto Naskh Arabic"; font.pixelSize: 38; font.bold: true; color: "white" }
+                Text { anchors.centerIn: parent; text: "شروع"; font.family: "Vazirmatn FD"; font.pixelSize: 38; font.bold: true; color: "white" }
             }
             Clip {
                 objectName: "Print_mc"
                 x: 42; y: 20; width: 120; height: 140
                 Rectangle { objectName: "Hit"; anchors.fill: parent; radius: 30; color: "#8e24aa"; border.color: "white"; border.width: 5 }
-                Text { anchors.centerIn: parent; text: "چاپ"; font.family: "Noto Naskh Arabic"; font.pixelSize: 38; font.bold: true; color: "white" }
+                Text { anchors.centerIn: parent; text: "چاپ"; font.family: "Vazirmatn FD"; font.pixelSize: 38; font.bold: true; color: "white" }
             }
         }
 
@@ -199,7 +199,7 @@ Item {{
             x: 380; y: 12; width: 200
             horizontalAlignment: Text.AlignRight
             text: "تعداد سوال:"
-            font.family: "Noto Naskh Arabic"; font.pixelSize: 32; font.bold: true; color: "#01579b"
+            font.family: "Vazirmatn FD"; font.pixelSize: 32; font.bold: true; color: "#01579b"
         }
     }
 }

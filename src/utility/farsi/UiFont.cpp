@@ -1,0 +1,30 @@
+#include "UiFont.h"
+
+#include "platform/FileUtil.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QStringList>
+
+QString UiFont::family()
+{
+    return QStringLiteral("Vazirmatn FD");
+}
+
+bool UiFont::load(QString *error)
+{
+    static bool loaded = false;
+    if (loaded)
+        return true;
+    QStringList failures;
+    for (const char *file : {"Vazirmatn-FD-Regular.ttf", "Vazirmatn-FD-Bold.ttf"}) {
+        const QString path = platform::appFolder() + QStringLiteral("/assets/fonts/") + QLatin1String(file);
+        const int id = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
+        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(family()))
+            failures << path;
+    }
+    loaded = failures.isEmpty();
+    if (error)
+        *error = loaded ? QString() : QStringLiteral("screen font did not load: ") + failures.join(QStringLiteral(", "));
+    return loaded;
+}

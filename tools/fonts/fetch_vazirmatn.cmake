@@ -1,0 +1,40 @@
+# Takes the screen font from the npm registry's vazirmatn package (OFL) into the application
+# folder: the Farsi-Digits variant, which draws ASCII digits as Persian digits, and its licence.
+# Run as: cmake -DCACHE=<dir> -DOUT=<fonts dir> -DVERSION=<v> -DSHA512=<hex> -P fetch_vazirmatn.cmake
+set(tgz ${CACHE}/vazirmatn-${VERSION}.tgz)
+if(EXISTS ${tgz})
+  file(SHA512 ${tgz} have)
+  if(NOT have STREQUAL SHA512)
+    file(REMOVE ${tgz})
+  endif()
+endif()
+if(NOT EXISTS ${tgz})
+  find_program(NPM npm)
+  if(NOT NPM)
+    message(FATAL_ERROR "npm is missing: run tools/deps.sh (apt-get install npm)")
+  endif()
+  file(MAKE_DIRECTORY ${CACHE})
+  execute_process(COMMAND ${NPM} pack vazirmatn@${VERSION} --pack-destination ${CACHE} --silent
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${tgz})
+    message(FATAL_ERROR "npm pack vazirmatn@${VERSION} failed (${rc})")
+  endif()
+endif()
+file(SHA512 ${tgz} have)
+if(NOT have STREQUAL SHA512)
+  message(FATAL_ERROR "vazirmatn-${VERSION}.tgz does not match its pinned digest")
+endif()
+
+set(members package/OFL.txt
+    package/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Regular.ttf
+    package/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Bold.ttf)
+set(work ${CACHE}/unpacked)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work} ${OUT})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xzf ${tgz} ${members} WORKING_DIRECTORY ${work} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "could not unpack the fonts from vazirmatn-${VERSION}.tgz")
+endif()
+file(COPY_FILE ${work}/package/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Regular.ttf ${OUT}/Vazirmatn-FD-Regular.ttf)
+file(COPY_FILE ${work}/package/misc/Farsi-Digits/fonts/ttf/Vazirmatn-FD-Bold.ttf ${OUT}/Vazirmatn-FD-Bold.ttf)
+file(COPY_FILE ${work}/package/OFL.txt ${OUT}/Vazirmatn-OFL.txt)
