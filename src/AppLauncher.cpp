@@ -34,15 +34,18 @@ void AppLauncher::initApplication()
         stage::registerQmlTypes();
         registered = true;
     }
-    // Text that names no family reads in the screen font too (counters, symbols).
+    // Text that names no family reads in the screen font too (counters, symbols). Fonts need a
+    // GUI application; tools and tests without one skip them.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
     QString fontError;
-    if (UiFont::load(&fontError)) {
-        QFont f = QGuiApplication::font();
-        f.setFamily(UiFont::family());
-        QGuiApplication::setFont(f);
-    } else {
+    if (!UiFont::load(&fontError)) {
         qWarning().noquote() << fontError << "(build the uifont target, or set DORVI_APP_DIR)";
+        return;
     }
+    QFont f = QGuiApplication::font();
+    f.setFamily(UiFont::family());
+    QGuiApplication::setFont(f);
 }
 
 bool AppLauncher::start(bool show)

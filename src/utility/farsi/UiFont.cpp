@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 QString UiFont::family()
@@ -16,6 +17,11 @@ bool UiFont::load(QString *error)
     static bool loaded = false;
     if (loaded)
         return true;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (error)
+            *error = QStringLiteral("screen font needs a GUI application");
+        return false;
+    }
     QStringList failures;
     for (const char *file : {"Vazirmatn-FD-Regular.ttf", "Vazirmatn-FD-Bold.ttf"}) {
         const QString path = platform::appFolder() + QStringLiteral("/assets/fonts/") + QLatin1String(file);
