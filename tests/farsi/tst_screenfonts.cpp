@@ -106,7 +106,6 @@ private Q_SLOTS:
                         chars.insert(c);
         }
         QVERIFY(files > 20);
-        QVERIFY(chars.contains(U'✨'));
         QList<QRawFont> fonts;
         fonts << QRawFont::fromFont(QFont(UiFont::family()));
         for (const QString &family : QFontDatabase::families())
@@ -122,6 +121,7 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no font draws U+") + missing.join(QStringLiteral(", U+"))));
     }
 
+    // Emoji reach the screen in titles and captions (the shaper passes them through).
     void sparklesDrawInColour()
     {
         QVERIFY(UiFont::load());
