@@ -10,7 +10,7 @@ RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmulti
  qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-base gstreamer1.0-plugins-good
  gstreamer1.0-libav fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core"
 TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
- ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli"
+ ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli qml-qt6"
 
 want="$BUILD_PKGS $RUN_PKGS"
 if [ "${1:-}" = "--test" ]; then want="$want $TEST_PKGS"; fi
