@@ -3,52 +3,16 @@
 // page shows a lesson of 30 items. Aim: under 30 ms (two frames at 60 Hz) for every open.
 // Run: build/bench_loadmovie [page ...]   (QT_QPA_PLATFORM defaults to offscreen)
 
-#include "AppLauncher.h"
-#include "model/Model.h"
-#include "platform/FileUtil.h"
-#include "service/Service.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "BenchApp.h"
 #include "util/project/XLoading.h"
-#include "utility/usefulfunction/GlobalStorage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// An application folder of links to the built one, with a grade-1 lesson of 30 items.
-bool makeAppFolder(const QString &real, const QString &out)
-{
-    for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds", "pages"}) {
-        if (!QFile::link(real + QStringLiteral("/assets/") + dir, out + QStringLiteral("/assets/") + dir))
-            return false;
-    }
-    QDir().mkpath(out + QStringLiteral("/assets/xml_v5"));
-    for (int grade = 1; grade <= 5; ++grade) {
-        const QString name = QStringLiteral("/assets/xml_v5/bookstructure%1.xml").arg(grade);
-        QFile in(real + name);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        QString xml = QString::fromUtf8(in.readAll());
-        if (grade == 1) {
-            QStringList items;
-            for (int i = 1; i <= 30; ++i)
-                items << QStringLiteral("gcnt-%1=بازی شمارش %1").arg(i, 2, 10, QLatin1Char('0'));
-            static const QRegularExpression first(QStringLiteral("(<Lesson Id=\"1\" LessonStructure_mylesson=\")[^\"]*\""));
-            xml.replace(first, QStringLiteral("\\1") + items.join(QLatin1Char(',')) + QLatin1Char('"'));
-        }
-        if (!platform::writeFileAtomic(out + name, xml.toUtf8()))
-            return false;
-    }
-    return true;
-}
 
 QQuickWindow *g_window = nullptr;
 double g_lastFrameMs = 0;   // the last open until its first frame was drawn
@@ -87,47 +51,14 @@ double openOnce(const QString &page)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home, appDir;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("DORVIPAVREL_WINDOWED", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchapp::prepareEnvironment(QByteArrayLiteral("offscreen"));
     QGuiApplication app(argc, argv);
-    QDir().mkpath(appDir.path() + QStringLiteral("/assets"));
-    if (!makeAppFolder(platform::appFolder(), appDir.path())) {
-        std::fprintf(stderr, "bench_loadmovie: no built application folder at %s (build the appdir target)\n",
-                     qPrintable(platform::appFolder()));
+    benchapp::Session session;
+    if (!session.start())
         return 1;
-    }
-    platform::setAppFolderForTest(appDir.path());
-    AppLauncher::initApplication();
-    GlobalStorage::save(GlobalStorageTableList::SECTION, 1);
-    AppLauncher launcher;
-    if (!launcher.start())
-        return 1;
-    g_window = launcher.view();
-    while (XLoading::hasPendingLoad())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QElapsedTimer wait;
-    wait.start();
-    while (Service::loadedSection() != 1 && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    g_window = session.view();
 
-    QStringList pages;
-    for (const QFileInfo &f : QDir(appDir.path() + QStringLiteral("/assets/pages")).entryInfoList({QStringLiteral("*.dpm")}, QDir::Files, QDir::Name))
-        pages << f.completeBaseName();
-    pages.removeAll(QStringLiteral("splash"));   // leaves by itself after a delay
-    // Page names given on the command line pick some of them.
-    const QStringList picked = app.arguments().mid(1);
-    if (!picked.isEmpty())
-        pages = picked;
-
-    Model &m = Model::getInstance();
-    m.Section = 1;
-    m.Spider_book_name = QStringLiteral("mathematics");
-    m.Spider_lesson_id = QStringLiteral("1");
+    const QStringList pages = session.pages(app.arguments().mid(1));
 
     const int opens = 10;
     double worst = 0;
@@ -154,6 +85,5 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     std::printf("slowest open: %.2f ms; aim under 30 ms: %s\n", worst, worst < 30 ? "met" : "NOT met");
-    platform::setAppFolderForTest(QString());
     return 0;
 }

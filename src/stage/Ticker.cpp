@@ -170,6 +170,15 @@ void Ticker::removeAllOwnedBy(QObject *owner)
         remove(id);
 }
 
+bool Ticker::hasCallbacks() const
+{
+    for (const auto &e : std::as_const(d->entries)) {
+        if (!e->removed && !(e->hadOwner && !e->owner))
+            return true;
+    }
+    return false;
+}
+
 void Ticker::setManual(bool manual)
 {
     m_manual = manual;

@@ -31,6 +31,8 @@ public:
     FrameId onFrame(QObject *owner, std::function<void()> callback);
     void remove(FrameId id);
     void removeAllOwnedBy(QObject *owner);
+    // Whether any callback still asks for frames; without one the real timer is stopped.
+    bool hasCallbacks() const;
 
     // Manual mode stops the real timer and switches the clock to manual.
     void setManual(bool manual);

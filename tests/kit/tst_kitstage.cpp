@@ -275,22 +275,41 @@ private Q_SLOTS:
         QCOMPARE(star->y(), 100.0);   // sin(0): the first frame leaves it at its base
         double highest = 0;
         int peakFrame = 0;
+        int moves = 0;
+        connect(star.get(), &QQuickItem::yChanged, this, [&] { ++moves; });
         for (int f = 1; f < 36; ++f) {
             stage::Ticker::instance().step();
-            if (star->y() - 100 > highest) {
-                highest = star->y() - 100;
+            // Whole pixels, never more than half a pixel from the exact curve.
+            const double offset = star->y() - 100;
+            QCOMPARE(offset, std::round(offset));
+            QVERIFY(qAbs(offset - 5 * std::sin(f * 0.09)) <= 0.5);
+            if (offset > highest) {
+                highest = offset;
                 peakFrame = f;
             }
         }
-        QVERIFY(qAbs(highest - 5) < 0.01);
-        QVERIFY(peakFrame >= 17 && peakFrame <= 18);   // about 17.5 frames
-        QVERIFY(qAbs(star->y() - 100 - 5 * std::sin(35 * 0.09)) < 1e-9);
+        QCOMPARE(highest, 5.0);
+        QVERIFY(peakFrame >= 13 && peakFrame <= 18);   // the top of the curve, about frame 17.5
+        // Up to 5 and back to 0 is ten pixel steps: the other frames left it alone.
+        QCOMPARE(moves, 10);
+        star->disconnect(this);
+
+        // Under a scaled parent the steps are the screen's pixels, not the design's units.
+        auto holder = designItem(100, 100);
+        holder->setScale(2);
+        auto scaled = designItem(50, 50);
+        scaled->setParentItem(holder.get());
+        scaled->setY(10);
+        SharedFunctionGame::floatingAnimation(scaled.get());
+        stage::Ticker::instance().step(9);   // 5 sin(8 x 0.09) = 3.29: 6.5 screen pixels
+        QCOMPARE(scaled->y(), 10 + 3.5);
+        SharedFunctionGame::RemovefloatingAnimation(scaled.get());
 
         // Starting again takes the current y as the new base.
         star->setY(300);
         SharedFunctionGame::floatingAnimation(star.get(), -0.09, 5);
-        stage::Ticker::instance().step(2);
-        QCOMPARE(star->y(), 300 + 5 * std::sin(-0.09));
+        stage::Ticker::instance().step(5);
+        QCOMPARE(star->y(), 300 + std::round(5 * std::sin(-4 * 0.09)));
         SharedFunctionGame::RemovefloatingAnimation(star.get());
         const double stopped = star->y();
         stage::Ticker::instance().step(5);

@@ -347,6 +347,52 @@ private Q_SLOTS:
         QVERIFY2(qAbs(c->x()) < 0.5, qPrintable(QString::number(c->x())));
     }
 
+    // A resting scroller asks for no frames, so the ticker can stop; every way of moving the
+    // content wakes it again, and it goes back to rest when the motion has died out.
+    void restingScrollerLetsTheTickerStop()
+    {
+        QQuickItem *c = nullptr;
+        ScrollMT *sc = longStrip(&c);
+        stage::Ticker &ticker = stage::Ticker::instance();
+        const auto settles = [&](ScrollMT *which = nullptr) {
+            which = which ? which : sc;
+            for (int i = 0; i < 600 && which->isTicking(); ++i)
+                Scene::frames(1);
+            return !which->isTicking() && !ticker.hasCallbacks();
+        };
+        QVERIFY(settles());
+        const qreal rest = c->x();
+        Scene::frames(30);
+        QCOMPARE(c->x(), rest);
+
+        // A flick through the window: it glides on after the release, then rests again.
+        s.drag(QPoint(900, 150), QPoint(500, 150), 4);
+        QVERIFY(sc->isTicking());
+        const qreal released = c->x();
+        Scene::frames(5);
+        QVERIFY(c->x() < released - 10);
+        QVERIFY(settles());
+        const qreal glided = c->x();
+        Scene::frames(30);
+        QCOMPARE(c->x(), glided);
+
+        // A wheel notch, a push from code, and the content growing past its end.
+        s.wheel(QPoint(640, 150), -120);
+        QVERIFY(sc->isTicking());
+        QVERIFY(settles());
+        sc->setPose(200, 0);   // past the start: springs back
+        QVERIFY(settles());
+        QVERIFY2(qAbs(c->x()) < 0.5, qPrintable(QString::number(c->x())));
+        QQuickItem *fits = nullptr;
+        ScrollMT *small = longStrip(&fits, 5);
+        QVERIFY(settles(small));
+        fits->setWidth(4000);
+        QVERIFY(small->isTicking());
+        Scene::frames(1);
+        QCOMPARE(small->targetRect().width(), 4000.0);
+        QVERIFY(settles(small));
+    }
+
     void wheel_data()
     {
         QTest::addColumn<QList<QPoint>>("deltas");   // (dx, dy) per event

@@ -39,6 +39,8 @@ constexpr double stepVF = 10;
 constexpr double stepVMu = 0.7;
 constexpr double stepVF2 = 10;
 constexpr double stepVMu2 = 0.9;
+// Below this a frame moves nothing one could see: the scroller stops asking for frames.
+constexpr double restDelta = 0.01;
 
 double withSign(double magnitude, bool positive)
 {
@@ -163,7 +165,14 @@ void ScrollMT::setUp()
     }
     Events::on(targParent, EventType::MouseDown, this, [this](Event &e) { onPress(e); });
     Events::on(targParent, EventType::Click, this, [this](Event &e) { swallowClick(e); }, true);
-    m_frameId = stage::Ticker::instance().onFrame(this, [this] { update(true); });
+    if (m_freeLR || m_freeTD) {
+        // The extent of free content is read every frame; a change of it wakes a resting scroller.
+        const auto wakeUp = [this] { wake(); };
+        m_sizeConnections << connect(targ, &QQuickItem::childrenRectChanged, this, wakeUp)
+                          << connect(targ, &QQuickItem::widthChanged, this, wakeUp)
+                          << connect(targ, &QQuickItem::heightChanged, this, wakeUp)
+                          << connect(targ, &QQuickItem::scaleChanged, this, wakeUp);
+    }
     Events::on(targ, EventType::RemovedFromStage, this, [this](Event &) { unLoad(); });
     Events::on(targ, KILL_OLD_SCROLLER, this, [this](Event &) { unLoad(); });
     Events::on(targ, ScrollMTEvent::SCROLL_THE_SCROLLER, this, [this](Event &e) {
@@ -178,6 +187,36 @@ void ScrollMT::setUp()
         m_Vy += scrollEffectDelta;
     }
     update(false);
+    wake();
+}
+
+void ScrollMT::wake()
+{
+    if (m_frameId || !m_setUp || m_unloaded)
+        return;
+    m_frameId = stage::Ticker::instance().onFrame(this, [this] { frame(); });
+}
+
+void ScrollMT::frame()
+{
+    const QPointF before = m_targetRect.topLeft();
+    const QPointer<ScrollMT> self(this);
+    update(true);
+    if (!self || m_unloaded || !m_frameId)
+        return;
+    // At rest nothing changes from frame to frame: the ticker may stop until the next press,
+    // wheel notch, push or change of the content's extent.
+    const QPointF moved = m_targetRect.topLeft() - before;
+    // A speed on an axis that does not scroll moves nothing.
+    const bool still = std::abs(moved.x()) < restDelta && std::abs(moved.y()) < restDelta
+                       && (!m_unLockLeftRight || std::abs(m_Vx) < restDelta)
+                       && (!m_unLockTopDown || std::abs(m_Vy) < restDelta);
+    if (m_isScrolling || !still)
+        return;
+    m_Vx = 0;
+    m_Vy = 0;
+    stage::Ticker::instance().remove(m_frameId);
+    m_frameId = 0;
 }
 
 void ScrollMT::applyClipping()
@@ -212,6 +251,9 @@ void ScrollMT::unLoad(Event *)
     m_maskReady = false;
     disconnect(m_pointerConnection);
     disconnect(m_windowConnection);
+    for (const QMetaObject::Connection &c : std::as_const(m_sizeConnections))
+        disconnect(c);
+    m_sizeConnections.clear();
     m_listenMoves = false;
     m_unlockOnRelease = false;
     listenTryToScroll(false);
@@ -241,6 +283,7 @@ void ScrollMT::setPose(double X, double Y)
     if (!std::isnan(Y))
         m_targetRect.moveTop(m_maskRect.y() + Y - m_imageFirstPose.y());
     place();
+    wake();
 }
 
 void ScrollMT::setAbsolutePose(double X, double Y)
@@ -251,6 +294,7 @@ void ScrollMT::setAbsolutePose(double X, double Y)
     if (!std::isnan(Y))
         m_targetRect.moveTop(Y - m_imageFirstPose.y());
     place();
+    wake();
 }
 
 void ScrollMT::reset()
@@ -261,6 +305,7 @@ void ScrollMT::reset()
     m_targetRect.moveTopLeft(QPointF(originX, originY) - m_imageFirstPose);
     showBlocker(false);
     place();
+    wake();
 }
 
 void ScrollMT::stopFloat()
@@ -274,6 +319,7 @@ void ScrollMT::stepSlide(double VX, double VY)
 {
     m_Vx += VX;
     m_Vy += VY;
+    wake();
 }
 
 bool ScrollMT::isInRange() const
@@ -294,6 +340,7 @@ void ScrollMT::activateAutoScroll(double scrollSpeedX, double scrollSpeedY)
 {
     m_autoScrollSpeedX = scrollSpeedX;
     m_autoScrollSpeedY = scrollSpeedY;
+    wake();
 }
 
 void ScrollMT::setX(double value)
@@ -303,6 +350,7 @@ void ScrollMT::setX(double value)
     m_targetRect.moveLeft(value - m_imageFirstPose.x());
     m_Vx = 0;
     place();
+    wake();
 }
 
 void ScrollMT::setY(double value)
@@ -312,6 +360,7 @@ void ScrollMT::setY(double value)
     m_targetRect.moveTop(value - m_imageFirstPose.y());
     m_Vy = 0;
     place();
+    wake();
 }
 
 void ScrollMT::placeShapes()
@@ -348,6 +397,7 @@ void ScrollMT::unLock(Event *)
     m_unlockOnRelease = false;
     listenUnlockEvent(false);
     m_scrollLock = false;
+    wake();
 }
 
 void ScrollMT::thempLock()
@@ -411,6 +461,7 @@ void ScrollMT::scrollMeByMyChild(ScrollMTEvent &event)
     stopFloat();
     m_targetRect.translate(event.dx, event.dy);
     place();
+    wake();
 }
 
 // ---- pointer -----------------------------------------------------------------------------------
@@ -455,6 +506,7 @@ void ScrollMT::onPress(Event &e)
     m_mousePose = e.stagePos;
     m_listenMoves = true;
     listenTryToScroll(true);
+    wake();
 }
 
 void ScrollMT::onStagePointer(const Event &e)
@@ -479,6 +531,7 @@ void ScrollMT::onWheel(int delta, const QPointF &stagePos)
     if (delta == 0 || !canScroll(stagePos))
         return;
     m_Vy += delta > 0 ? mouseWheelSpeed : -mouseWheelSpeed;
+    wake();
 }
 
 void ScrollMT::onRelease()

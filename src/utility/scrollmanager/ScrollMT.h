@@ -95,6 +95,8 @@ public:
     QQuickItem *mouseLocker() const { return m_mouseLocker; }
     QQuickItem *scrollerMask() const { return m_scrollerMask; }
     bool blockerShown() const;
+    // Whether it asks the ticker for frames (it does not while the content rests).
+    bool isTicking() const { return m_frameId != 0; }
 
 protected:
     // Answer to SCROLL_THE_SCROLLER; a derived scroller may answer differently.
@@ -120,6 +122,9 @@ private:
     void onThempLock();
     void onWheel(int delta, const QPointF &stagePos);
     void update(bool frameUpdate);
+    // Frames run only while something may move; frame() stops them once the content rests.
+    void wake();
+    void frame();
     void dragStep();
     void floatStep();
     void springY();
@@ -191,6 +196,7 @@ private:
     bool m_engaged = false;
     bool m_swallowClick = false;
     stage::Ticker::FrameId m_frameId = 0;
+    QList<QMetaObject::Connection> m_sizeConnections;
 
     static bool s_ScrollEffect;
 };

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QQuickWindow>
 #include <cmath>
 
 namespace {
@@ -39,11 +40,29 @@ private:
     {
         if (!m_target)
             return;
-        m_target->setY(m_baseY + m_amplitude * std::sin(m_phase));
+        // The offset moves in whole screen pixels: a frame in which it would move less asks
+        // for no new picture, so a slow float redraws only when it visibly moves.
+        const double pixels = pixelsPerUnit();
+        const double offset = std::round(m_amplitude * std::sin(m_phase) * pixels) / pixels;
         m_phase += m_speed;
+        if (m_placed && offset == m_offset)
+            return;
+        m_placed = true;
+        m_offset = offset;
+        m_target->setY(m_baseY + offset);
+    }
+    // Screen pixels per unit of the target's y (its parents' scales, the screen's pixel ratio).
+    double pixelsPerUnit() const
+    {
+        double scale = m_target->window() ? m_target->window()->effectiveDevicePixelRatio() : 1.0;
+        for (QQuickItem *p = m_target->parentItem(); p; p = p->parentItem())
+            scale *= p->scale();
+        return scale > 0 ? scale : 1.0;
     }
     QPointer<QQuickItem> m_target;
     double m_phase = 0;
+    double m_offset = 0;
+    bool m_placed = false;
     double m_baseY;
     double m_amplitude;
     double m_speed;
