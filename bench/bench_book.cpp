@@ -1,9 +1,11 @@
 // Book page benchmarks (not timed tests): building the page with a lesson of 30 items, and a
-// 50 MB item download from the local content server against curl on the same file, with the
-// process's peak memory before and after.
+// 50 MB item download from the local content server against curl on the same file (five runs
+// of each, alternately), with the process's peak memory before and after.
+// Run: build/bench_book   (the built application folder next to it is used unless DORVI_APP_DIR says)
 
 #include "book/BookFixture.h"
 #include "pages/book/BookDownloads.h"
+#include "platform/FileUtil.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DORVI_APP_DIR"))
+        qputenv("DORVI_APP_DIR", platform::appFolder().toUtf8());
 
     // 1. The page with 30 items, built through the page loader, ten times.
     {
@@ -48,7 +52,7 @@ int main(int argc, char **argv)
             ms << t.nsecsElapsed() / 1e6;
         }
         std::sort(ms.begin(), ms.end());
-        printf("book page, 30 items: first %.1f ms, median %.1f ms (aim: under 100 ms)\n", ms.first(), ms[ms.size() / 2]);
+        printf("book page, 30 items: first %.1f ms, median %.1f ms (the page-open benchmark bench_loadmovie has the aim)\n", ms.first(), ms[ms.size() / 2]);
     }
 
     // 2. 50 MB download: ours against curl.
@@ -66,24 +70,47 @@ int main(int argc, char **argv)
     if (!server.ok())
         return 1;
     const QUrl url = server.base().resolved(QUrl(QStringLiteral("assets/books/mathematics1/lesson1/gbig-01.dpm")));
-    QElapsedTimer t;
-    t.start();
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), store.path() + QStringLiteral("/curl.bin"), url.toString()});
-    curl.waitForFinished(60000);
-    const double curlMs = t.nsecsElapsed() / 1e6;
+    // curl's own transfer time (-w time_total), which leaves out starting the process: the
+    // stricter peer.
+    const auto curlOnce = [&] {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-w"), QStringLiteral("%{time_total}"),
+                                            QStringLiteral("-o"), store.path() + QStringLiteral("/curl.bin"), url.toString()});
+        curl.waitForFinished(60000);
+        return curl.exitCode() == 0 ? curl.readAllStandardOutput().trimmed().toDouble() * 1000 : -1.0;
+    };
+    bool allOk = true;
+    const auto oursOnce = [&] {
+        bool done = false, ok = false;
+        QElapsedTimer t;
+        t.start();
+        book::BookDownloads::instance().start(url, store.path() + QStringLiteral("/ours.bin"), {},
+                                              [&](bool good, const QString &) { done = true; ok = good; });
+        QDeadlineTimer deadline(60000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double ms = t.nsecsElapsed() / 1e6;
+        allOk = allOk && ok && QFileInfo(store.path() + QStringLiteral("/ours.bin")).size() == 50 * 1024 * 1024;
+        return ms;
+    };
 
+    // Both read the same file from the same server, alternately, so the page cache and the
+    // machine's load treat them alike; the first pair only warms up.
+    curlOnce();
+    oursOnce();
     const long before = peakKb();
-    bool done = false, ok = false;
-    t.restart();
-    book::BookDownloads::instance().start(url, store.path() + QStringLiteral("/ours.bin"), {},
-                                          [&](bool good, const QString &) { done = true; ok = good; });
-    QDeadlineTimer deadline(60000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double oursMs = t.nsecsElapsed() / 1e6;
+    QList<double> curlMs, oursMs;
+    for (int i = 0; i < 5; ++i) {
+        curlMs << curlOnce();
+        oursMs << oursOnce();
+        printf("50 MB download, run %d: curl (its own transfer time) %.0f ms, ours %.0f ms\n", i + 1, curlMs.last(), oursMs.last());
+    }
     const long after = peakKb();
-    printf("50 MB download: curl %.0f ms, ours %.0f ms (%s), speed %.0f %% of curl; peak memory %ld kB -> %ld kB\n",
-           curlMs, oursMs, ok ? "ok" : "FAILED", 100.0 * curlMs / oursMs, before, after);
-    return ok ? 0 : 1;
+    std::sort(curlMs.begin(), curlMs.end());
+    std::sort(oursMs.begin(), oursMs.end());
+    const double curlMedian = curlMs[2], oursMedian = oursMs[2];
+    printf("50 MB download, medians: curl %.0f ms, ours %.0f ms (%s): %.0f %% of curl's speed (aim: at least 90 %%); "
+           "peak memory %ld kB -> %ld kB\n",
+           curlMedian, oursMedian, allOk ? "ok" : "FAILED", 100.0 * curlMedian / oursMedian, before, after);
+    return allOk ? 0 : 1;
 }
