@@ -12,10 +12,17 @@ Item {
     Clip {
         objectName: "_txt"
         width: 344; height: 80
-        totalFrames: 2
-        labels: ({ "normal": 1, "selected": 2 })
-        Rectangle { property string frames: "1"; anchors.fill: parent; radius: 22; color: "white"; border.color: "#90caf9"; border.width: 4 }
-        Rectangle { property string frames: "2"; anchors.fill: parent; radius: 22; color: "#fffde7"; border.color: "#ff8a3d"; border.width: 6 }
+        // Closing plays from "normal": the orange ring of "selected" fades out over the frames
+        // after it, and the box comes to rest on the last one.
+        totalFrames: 7
+        loop: false
+        labels: ({ "selected": 1, "normal": 2 })
+        Rectangle { property string frames: "1"; anchors.fill: parent; radius: 22; color: "#fffde7"; border.color: "#ff8a3d"; border.width: 6 }
+        Rectangle { property string frames: "2-7"; anchors.fill: parent; radius: 22; color: "white"; border.color: "#90caf9"; border.width: 4 }
+        Rectangle { property string frames: "3"; anchors.fill: parent; radius: 22; color: "transparent"; border.color: "#ff8a3d"; border.width: 6; opacity: 0.8 }
+        Rectangle { property string frames: "4"; anchors.fill: parent; radius: 22; color: "transparent"; border.color: "#ff8a3d"; border.width: 6; opacity: 0.6 }
+        Rectangle { property string frames: "5"; anchors.fill: parent; radius: 22; color: "transparent"; border.color: "#ff8a3d"; border.width: 6; opacity: 0.4 }
+        Rectangle { property string frames: "6"; anchors.fill: parent; radius: 22; color: "transparent"; border.color: "#ff8a3d"; border.width: 6; opacity: 0.2 }
         Text {
             objectName: "_txt"
             anchors.fill: parent

@@ -74,6 +74,24 @@ public:
     void logEvent(const QString &, const QVariantMap & = {}) override {}
 };
 
+class AttributionImpl : public AttributionService
+{
+public:
+    void setAppId(const QString &) override {}
+    void start() override {}
+    void setStore(const QString &) override {}
+};
+
+// The desktop asks for no runtime permissions.
+class PermissionsImpl : public PermissionService
+{
+public:
+    bool available() override { return false; }
+    bool watch(const QString &, std::function<void(PermissionStatus)>, QObject *, QString *) override { return true; }
+    std::optional<PermissionStatus> status(const QString &, QString *) override { return PermissionStatus::Granted; }
+    bool requestAccess(const QString &, QString *) override { return true; }
+};
+
 class ImmersiveModeImpl : public ImmersiveMode
 {
 public:

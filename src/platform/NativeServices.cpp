@@ -38,6 +38,8 @@ struct Registry
     std::unique_ptr<ShareSheet> shareSheet;
     std::unique_ptr<PlayServices> playServices;
     std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<AttributionService> attribution;
+    std::unique_ptr<PermissionService> permissions;
     std::unique_ptr<ImmersiveMode> immersiveMode;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<NativeVideoPlayer> videoPlayer;
@@ -70,6 +72,8 @@ void fillStandIns(Registry &r)
     r.shareSheet = std::make_unique<StandInShareSheet>();
     r.playServices = std::make_unique<StandInPlayServices>();
     r.analytics = std::make_unique<StandInAnalytics>();
+    r.attribution = std::make_unique<StandInAttribution>();
+    r.permissions = std::make_unique<StandInPermissions>();
     r.immersiveMode = std::make_unique<StandInImmersiveMode>();
     r.keepAwake = std::make_unique<StandInKeepAwake>();
     r.videoPlayer = std::make_unique<StandInVideoPlayer>();
@@ -90,6 +94,8 @@ void fillDesktop(Registry &r)
     r.shareSheet = std::make_unique<desktop::ShareSheetImpl>();
     r.playServices = std::make_unique<desktop::PlayServicesImpl>();
     r.analytics = std::make_unique<desktop::AnalyticsImpl>();
+    r.attribution = std::make_unique<desktop::AttributionImpl>();
+    r.permissions = std::make_unique<desktop::PermissionsImpl>();
     r.immersiveMode = std::make_unique<desktop::ImmersiveModeImpl>();
     r.keepAwake = std::make_unique<desktop::KeepAwakeImpl>();
     r.videoPlayer = std::make_unique<desktop::VideoPlayerImpl>();
@@ -140,6 +146,8 @@ DORVI_SERVICE(ActivitySpinner, spinner, setSpinner, spinner)
 DORVI_SERVICE(ShareSheet, shareSheet, setShareSheet, shareSheet)
 DORVI_SERVICE(PlayServices, playServices, setPlayServices, playServices)
 DORVI_SERVICE(Analytics, analytics, setAnalytics, analytics)
+DORVI_SERVICE(AttributionService, attribution, setAttribution, attribution)
+DORVI_SERVICE(PermissionService, permissions, setPermissions, permissions)
 DORVI_SERVICE(ImmersiveMode, immersiveMode, setImmersiveMode, immersiveMode)
 DORVI_SERVICE(KeepAwake, keepAwake, setKeepAwake, keepAwake)
 DORVI_SERVICE(NativeVideoPlayer, videoPlayer, setVideoPlayer, videoPlayer)

@@ -113,6 +113,35 @@ public:
     virtual void logEvent(const QString &name, const QVariantMap &params = {}) = 0;
 };
 
+// The second, attribution-and-analytics service: given its application id, started, then told
+// the store the build belongs to.
+class AttributionService
+{
+public:
+    virtual ~AttributionService() = default;
+    virtual void setAppId(const QString &appId) = 0;
+    virtual void start() = 0;
+    virtual void setStore(const QString &storeName) = 0;
+};
+
+// A device's runtime permissions. Every step can fail; then it returns false (or nullopt) and
+// says why in *error.
+enum class PermissionStatus { Unknown, ShouldExplain, Granted, Denied };
+
+class PermissionService
+{
+public:
+    virtual ~PermissionService() = default;
+    virtual bool available() = 0;
+    // Registers the permission and reports every later change of its status to changed, from
+    // the event loop, until context is gone.
+    virtual bool watch(const QString &name, std::function<void(PermissionStatus)> changed, QObject *context,
+                       QString *error) = 0;
+    virtual std::optional<PermissionStatus> status(const QString &name, QString *error) = 0;
+    // Asks the user; the answer arrives as a status change.
+    virtual bool requestAccess(const QString &name, QString *error) = 0;
+};
+
 class ImmersiveMode
 {
 public:
@@ -197,6 +226,8 @@ public:
     static ShareSheet &shareSheet();
     static PlayServices &playServices();
     static Analytics &analytics();
+    static AttributionService &attribution();
+    static PermissionService &permissions();
     static ImmersiveMode &immersiveMode();
     static KeepAwake &keepAwake();
     static NativeVideoPlayer &videoPlayer();
@@ -214,6 +245,8 @@ public:
     static void setShareSheet(std::unique_ptr<ShareSheet> s);
     static void setPlayServices(std::unique_ptr<PlayServices> s);
     static void setAnalytics(std::unique_ptr<Analytics> s);
+    static void setAttribution(std::unique_ptr<AttributionService> s);
+    static void setPermissions(std::unique_ptr<PermissionService> s);
     static void setImmersiveMode(std::unique_ptr<ImmersiveMode> s);
     static void setKeepAwake(std::unique_ptr<KeepAwake> s);
     static void setVideoPlayer(std::unique_ptr<NativeVideoPlayer> s);

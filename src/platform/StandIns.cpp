@@ -178,6 +178,72 @@ void StandInAnalytics::logEvent(const QString &name, const QVariantMap &params)
     events.push_back({name, params});
 }
 
+// ---- permissions -----------------------------------------------------------------------------
+
+bool StandInPermissions::failsAt(const QString &step, QString *error) const
+{
+    if (failStep != step)
+        return false;
+    if (error)
+        *error = failMessage;
+    return true;
+}
+
+bool StandInPermissions::available()
+{
+    log << QStringLiteral("available");
+    return isAvailable;
+}
+
+bool StandInPermissions::watch(const QString &name, std::function<void(PermissionStatus)> changed,
+                               QObject *context, QString *error)
+{
+    log << QStringLiteral("watch ") + name;
+    if (failsAt(QStringLiteral("watch"), error))
+        return false;
+    m_watchers.push_back({name, std::move(changed), QPointer<QObject>(context), context != nullptr});
+    return true;
+}
+
+std::optional<PermissionStatus> StandInPermissions::status(const QString &name, QString *error)
+{
+    log << QStringLiteral("status ") + name;
+    if (failsAt(QStringLiteral("status"), error))
+        return std::nullopt;
+    return statuses.value(name, PermissionStatus::Unknown);
+}
+
+bool StandInPermissions::requestAccess(const QString &name, QString *error)
+{
+    log << QStringLiteral("request ") + name;
+    if (failsAt(QStringLiteral("request"), error))
+        return false;
+    if (!answers.isEmpty())
+        change(name, answers.takeFirst());
+    return true;
+}
+
+void StandInPermissions::change(const QString &name, PermissionStatus s)
+{
+    statuses.insert(name, s);
+    // Watchers whose context is gone are dropped; the rest hear of it from the event loop.
+    m_watchers.removeIf([](const Watcher &w) { return w.hasContext && !w.context; });
+    for (const Watcher &w : std::as_const(m_watchers)) {
+        if (w.name != name || !w.changed)
+            continue;
+        auto changed = w.changed;
+        detail::deliverLater(w.context, [changed, s] { changed(s); });
+    }
+}
+
+int StandInPermissions::watcherCount(const QString &name) const
+{
+    int n = 0;
+    for (const Watcher &w : m_watchers)
+        n += w.name == name && (w.context || !w.hasContext) ? 1 : 0;
+    return n;
+}
+
 void StandInImmersiveMode::set(bool value)
 {
     log << (value ? QStringLiteral("set on") : QStringLiteral("set off"));

@@ -4,6 +4,7 @@
 
 #include "platform/NativeServices.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QVector>
@@ -118,6 +119,50 @@ public:
     struct Event { QString name; QVariantMap params; };
     QVector<Event> events;
     QStringList log;
+};
+
+class StandInAttribution : public AttributionService
+{
+public:
+    void setAppId(const QString &appId) override { log << QStringLiteral("appId ") + appId; }
+    void start() override { log << QStringLiteral("start"); }
+    void setStore(const QString &storeName) override { log << QStringLiteral("store ") + storeName; }
+    QStringList log;
+};
+
+// Statuses are scripted per permission name (Unknown when not set). Each request takes the next
+// of `answers` as the user's choice in the system dialog (the watchers hear of it from the event
+// loop); with none left it stays open. A step named in `failStep` ("watch", "status" or "request") fails with failMessage.
+class StandInPermissions : public PermissionService
+{
+public:
+    bool available() override;
+    bool watch(const QString &name, std::function<void(PermissionStatus)> changed, QObject *context,
+               QString *error) override;
+    std::optional<PermissionStatus> status(const QString &name, QString *error) override;
+    bool requestAccess(const QString &name, QString *error) override;
+
+    // Sets the status and tells the watchers of name, from the event loop.
+    void change(const QString &name, PermissionStatus s);
+    int watcherCount(const QString &name) const;
+
+    bool isAvailable = true;
+    QHash<QString, PermissionStatus> statuses;
+    QList<PermissionStatus> answers;
+    QString failStep;
+    QString failMessage = QStringLiteral("permission service failed");
+    QStringList log; // "available", "watch <name>", "status <name>", "request <name>"
+
+private:
+    bool failsAt(const QString &step, QString *error) const;
+    struct Watcher
+    {
+        QString name;
+        std::function<void(PermissionStatus)> changed;
+        QPointer<QObject> context;
+        bool hasContext;
+    };
+    QVector<Watcher> m_watchers;
 };
 
 class StandInImmersiveMode : public ImmersiveMode

@@ -76,6 +76,9 @@ private Q_SLOTS:
         QTest::newRow("value holding {1} is replaced in turn") << "{0}-{1}" << QVariantList{"<{1}>", "z"} << "<z>-z";
         QTest::newRow("whole double as integer text") << "n{0}" << QVariantList{3.0} << "n3";
         QTest::newRow("fraction") << "n{0}" << QVariantList{2.5} << "n2.5";
+        QTest::newRow("large number with all its digits") << "n{0}" << QVariantList{1e20} << "n100000000000000000000";
+        QTest::newRow("small number without exponent") << "n{0}" << QVariantList{0.0000001} << "n0.0000001";
+        QTest::newRow("fraction not rounded") << "n{0}" << QVariantList{0.1 + 0.2} << "n0.30000000000000004";
         QTest::newRow("no values") << "a{0}" << QVariantList{} << "a{0}";
     }
     void substituteCascade()

@@ -229,10 +229,16 @@ private Q_SLOTS:
         clickAt(QPointF(20, 700));
         QCOMPARE(m_kb->textBox()->keypadState(), State::Closing);
         QVERIFY(!m_kb->textBox()->isWatchingClicks());
-        QCOMPARE(frameOfBox(), QString("normal"));
+        // The box plays its way back from "normal" and comes to rest on its last frame.
+        auto *boxClip = qobject_cast<stage::Clip *>(box());
+        QCOMPARE(boxClip->currentFrame(), boxClip->frameOfLabel("normal"));
+        QVERIFY(boxClip->isPlaying());
         ticker().advance(220);
         QVERIFY(!pad->isVisible());
         QCOMPARE(m_kb->textBox()->keypadState(), State::Closed);
+        QVERIFY(!boxClip->isPlaying());
+        QCOMPARE(boxClip->currentFrame(), boxClip->totalFrames());
+        QCOMPARE(frameOfBox(), QString("normal"));
     }
 
     void reopensDuringTheFadeOut()

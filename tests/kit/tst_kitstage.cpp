@@ -2,7 +2,9 @@
 // (and with no size at all), background fitting, the attention bounce's keyframes, the floating
 // motion and stopping every clip.
 #include "stage/Clip.h"
+#include "platform/Audio.h"
 #include "stage/DisplayTree.h"
+#include "stage/Events.h"
 #include "stage/Ticker.h"
 #include "utility/usefulfunction/AnimateBubble.h"
 #include "utility/usefulfunction/ScaleManager.h"
@@ -12,6 +14,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -182,6 +186,171 @@ private Q_SLOTS:
         SharedFunction::alignToCenter(&loose);   // on no stage: left alone
         QCOMPARE(loose.position(), QPointF(7, 8));
         resizeWindow(1280, 720);
+    }
+
+    // A nested object inside a moved, scaled container: centred by where it shows.
+    void nestedObjectIsCentredWhereItShows()
+    {
+        resizeWindow(1000, 500);
+        auto box = designItem(400, 200);
+        box->setTransformOrigin(QQuickItem::TopLeft);
+        box->setPosition(QPointF(100, 50));
+        box->setScale(2);
+        auto *inner = new QQuickItem(box.get());
+        inner->setPosition(QPointF(20, 20));
+        auto *obj = new QQuickItem(inner);
+        obj->setSize(QSizeF(50, 25));
+        obj->setPosition(QPointF(10, 10));
+
+        SharedFunction::alignNestedToCenter(obj);
+        QVERIFY(near(obj->mapRectToScene(QRectF(0, 0, 50, 25)), QRectF(450, 225, 100, 50)));
+
+        // Through an area of the screen's size at the container's origin: centred in that area,
+        // which the container's scale makes 2000 x 1000 on screen.
+        SharedFunction::alignToCenterInArea(obj, box.get());
+        QVERIFY(near(obj->mapRectToItem(box.get(), QRectF(0, 0, 50, 25)), QRectF(475, 237.5, 50, 25)));
+        QVERIFY(near(obj->mapRectToScene(QRectF(0, 0, 50, 25)), QRectF(1050, 525, 100, 50)));
+
+        // Left alone: off stage, no container, a container on another stage.
+        const QPointF kept = obj->position();
+        SharedFunction::alignToCenterInArea(obj, nullptr);
+        QQuickWindow elsewhere;
+        QQuickItem foreign(elsewhere.contentItem());
+        SharedFunction::alignToCenterInArea(obj, &foreign);
+        QCOMPARE(obj->position(), kept);
+        QQuickItem loose;
+        QQuickItem looseChild(&loose);
+        looseChild.setPosition(QPointF(3, 4));
+        SharedFunction::alignNestedToCenter(&looseChild);
+        SharedFunction::alignToCenterInArea(&looseChild, &loose);
+        QCOMPARE(looseChild.position(), QPointF(3, 4));
+        resizeWindow(1280, 720);
+    }
+
+    void secondFitTakesAnyParent()
+    {
+        resizeWindow(2340, 1080);
+        std::unique_ptr<QQuickItem> holder(createQml("import QtQuick\nimport DorviStage 1.0\nClip { totalFrames: 2 }"));
+        QVERIFY(holder);
+        auto *bg = new QQuickItem(holder.get());
+        bg->setSize(QSizeF(1280, 720));
+        ScaleManager::myAutoFitContainer(bg);
+        QCOMPARE(bg->scale(), 2340.0 / 1280.0);
+        QCOMPARE(bg->x(), 0.0);
+        QCOMPARE(bg->y() + 720 * bg->scale(), 1080.0);
+        auto *inside = new QQuickItem(holder.get());
+        inside->setSize(QSizeF(1280, 720));
+        ScaleManager::myAutoFitContainer(inside, ScaleManager::ALIGN_CENTER, ScaleManager::PROPORTIONAL_INSIDE);
+        QCOMPARE(inside->scale(), 1.5);
+        QCOMPARE(inside->position(), QPointF(210, 0));
+        resizeWindow(1280, 720);
+    }
+
+    void overAndOutPlayTheirFrames()
+    {
+        std::unique_ptr<QQuickItem> row(createQml(R"(
+import QtQuick
+import DorviStage 1.0
+Item {
+    Clip { objectName: "a"; totalFrames: 9; labels: ({ "Select": 1, "Over": 2, "Out": 5 }) }
+    Clip { objectName: "b"; totalFrames: 9; labels: ({ "Select": 1, "Over": 2, "Out": 5 }) }
+}
+)"));
+        QVERIFY(row);
+        auto *a = qobject_cast<stage::Clip *>(stage::child(row.get(), "a"));
+        auto *b = qobject_cast<stage::Clip *>(stage::child(row.get(), "b"));
+        QObject owner;
+        for (const QString &type : {stage::EventType::RollOver, stage::EventType::RollOut, QString("mouseOver"),
+                                    QString("mouseOut")}) {
+            stage::Events::on(a, type, &owner, &SharedFunction::OverOutManager);
+            stage::Events::on(b, type, &owner, &SharedFunction::OverOutManager);
+        }
+        auto send = [](QQuickItem *target, const QString &type) {
+            stage::Event e(type, true);
+            stage::Events::dispatch(target, e);
+        };
+        send(a, stage::EventType::RollOver);
+        QCOMPARE(a->currentFrame(), 2);
+        QVERIFY(a->isPlaying());
+        send(a, stage::EventType::RollOut);
+        QCOMPARE(a->currentFrame(), 5);
+        QVERIFY(a->isPlaying());
+        send(b, "mouseOver");
+        QCOMPARE(b->currentFrame(), 2);
+        send(b, "mouseOut");
+        QCOMPARE(b->currentFrame(), 5);
+
+        // The selected one takes no pointer input: over and out leave its frame.
+        SharedFunction::ChangeSelectedClip(a);
+        QCOMPARE(a->currentLabel(), QString("Select"));
+        send(a, stage::EventType::RollOver);
+        send(a, stage::EventType::RollOut);
+        QCOMPARE(a->currentLabel(), QString("Select"));
+        QVERIFY(!a->isPlaying());
+        // Selecting the other gives it back: out plays again.
+        SharedFunction::ChangeSelectedClip(b);
+        send(a, stage::EventType::RollOver);
+        QCOMPARE(a->currentFrame(), 2);
+        // Other events and targets that are no clips are ignored.
+        send(b, stage::EventType::Click);
+        QCOMPARE(b->currentLabel(), QString("Select"));
+        QQuickItem plain(row.get());
+        stage::Event e(stage::EventType::RollOver);
+        e.target = &plain;
+        SharedFunction::OverOutManager(e);
+    }
+
+    // The two library-sound operations: the current one keeps one player per name, the older
+    // one makes a new player on every call; both chain "s1" after "s0" once.
+    void librarySoundsPlayOnceRegistered()
+    {
+        using namespace platform;
+        if (!isFakeBackend())
+            QSKIP("needs the fake audio backend");
+        qint64 now = 0;
+        fakeaudio::reset();
+        fakeaudio::setClock([&now] { return now; });
+        fakeaudio::setDefaultDuration(500);
+        QTemporaryDir dir;
+        auto soundFile = [&dir](const QString &name) {
+            QFile f(dir.filePath(name + ".mp3"));
+            f.open(QIODevice::WriteOnly);
+            f.write("ID3");
+            return QUrl::fromLocalFile(f.fileName());
+        };
+        const QUrl pour = soundFile("pour");
+        const QUrl s0 = soundFile("s0");
+        const QUrl s1 = soundFile("s1");
+        SharedFunctionGame::setLibrarySoundUrl("pour", pour);
+        SharedFunctionGame::setLibrarySoundUrl("s0", s0);
+        SharedFunctionGame::setLibrarySoundUrl("s1", s1);
+        auto count = [](const QString &prefix) { return fakeaudio::log().filter(QRegularExpression("^" + prefix)).size(); };
+
+        SharedFunctionGame::playSoundFromlibrary("pour", false, false, 0.5);
+        SharedFunctionGame::playSoundFromlibrary("pour", false, true);
+        QCOMPARE(count("load " + pour.toString()), 1);
+        QCOMPARE(count("play " + pour.toString()), 2);
+        QVERIFY(fakeaudio::log().contains("play " + pour.toString() + " 0 0"));   // looped
+
+        SharedFunctionGame::stopAllSound();
+        fakeaudio::clearLog();
+        SharedFunctionGame::playSoundFromlibraryOld("pour", false);
+        SharedFunctionGame::playSoundFromlibraryOld("pour", false);
+        QCOMPARE(count("load " + pour.toString()), 2);
+        QCOMPARE(count("stop " + pour.toString()), 1);   // the first player goes
+        QCOMPARE(SharedFunctionGame::soundNames(), QStringList{"pour"});
+
+        for (auto play : {&SharedFunctionGame::playSoundFromlibrary, &SharedFunctionGame::playSoundFromlibraryOld}) {
+            SharedFunctionGame::stopAllSound();
+            fakeaudio::clearLog();
+            play("s0", true, false, 1);
+            play("s0", true, false, 1);
+            now += 600;
+            fakeaudio::poll();
+            QCOMPARE(count("play " + s1.toString()), 1);
+        }
+        SharedFunctionGame::stopAllSound();
+        fakeaudio::reset();
     }
 
     void bounceKeyframes_data()

@@ -2,8 +2,13 @@
 
 #include "BuildConfig.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
+#include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/ToastManager.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QFileInfo>
 
 namespace {
@@ -40,10 +45,99 @@ void AirBaseUtil::saveText(const QString &file, const QString &_txt)
     saveBytes(file, _txt.toUtf8());
 }
 
-void AirBaseUtil::checkPermission(const QString &permissionName, const std::function<void()> &successCallBack)
+namespace {
+
+void showPermissionError(const QString &message)
 {
-    // The stand-in permission service grants every permission at once; desktop needs none.
-    Q_UNUSED(permissionName);
-    if (successCallBack)
-        successCallBack();
+    ToastManager::show(QStringLiteral("Error:") + message);
+}
+
+// One per waiting call: it owns the watch on the service, and its end ends the watch. Granted
+// once, it calls back and goes, so a later change never calls back twice.
+class PermissionWait : public QObject
+{
+public:
+    PermissionWait(const QString &name, std::function<void()> granted, QObject *owner)
+        : QObject(owner), m_name(name), m_granted(std::move(granted))
+    {
+    }
+
+    void onStatus(platform::PermissionStatus s)
+    {
+        using platform::PermissionStatus;
+        if (s == PermissionStatus::ShouldExplain)
+            request();
+        else if (s == PermissionStatus::Granted)
+            grant();
+    }
+
+    bool request()
+    {
+        QString error;
+        if (platform::Services::permissions().requestAccess(m_name, &error))
+            return true;
+        showPermissionError(error);
+        deleteLater();
+        return false;
+    }
+
+    void grant()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        deleteLater();
+        if (m_granted)
+            m_granted();
+    }
+
+private:
+    QString m_name;
+    std::function<void()> m_granted;
+    bool m_done = false;
+};
+
+} // namespace
+
+void AirBaseUtil::checkPermission(const QString &permissionName, std::function<void()> successCallBack,
+                                  QObject *context)
+{
+    if (!SharedFunctionDevice::isANDROID()) {
+        if (successCallBack)
+            successCallBack();
+        return;
+    }
+    platform::PermissionService &service = platform::Services::permissions();
+    if (!service.available())
+        return;
+    auto *wait = new PermissionWait(permissionName, std::move(successCallBack),
+                                    context ? context : QCoreApplication::instance());
+    QPointer<PermissionWait> alive(wait);
+    QString error;
+    if (!service.watch(permissionName, [alive](platform::PermissionStatus s) {
+            if (alive)
+                alive->onStatus(s);
+        }, wait, &error)) {
+        showPermissionError(error);
+        delete wait;
+        return;
+    }
+    const std::optional<platform::PermissionStatus> now = service.status(permissionName, &error);
+    if (!now) {
+        showPermissionError(error);
+        delete wait;
+        return;
+    }
+    switch (*now) {
+    case platform::PermissionStatus::Unknown:
+    case platform::PermissionStatus::ShouldExplain:
+        wait->request();
+        return;
+    case platform::PermissionStatus::Granted:
+        wait->grant();
+        return;
+    case platform::PermissionStatus::Denied:
+        // Stays registered: a grant made later (in the system settings) still calls back.
+        return;
+    }
 }

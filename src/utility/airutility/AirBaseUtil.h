@@ -2,6 +2,7 @@
 // The application descriptor (version number and description) and small file helpers.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -15,8 +16,13 @@ public:
     static QString getFileModificationDate(const QString &file);
     static void saveBytes(const QString &file, const QByteArray &bytes);
     static void saveText(const QString &file, const QString &_txt);
-    // Android asks for the permission first; elsewhere successCallBack runs at once.
-    static void checkPermission(const QString &permissionName, const std::function<void()> &successCallBack);
+    // Android: registers the permission with the device's permission service, asks the user when
+    // it is not decided yet (and again after an explanation), and calls successCallBack once it
+    // is granted (at once when it already is); nothing when the service is missing. A failure of
+    // the service shows the toast "Error:" and its message. Elsewhere successCallBack runs at
+    // once. A callback whose context is gone is not called. Arguments are bound in the callback.
+    static void checkPermission(const QString &permissionName, std::function<void()> successCallBack,
+                                QObject *context = nullptr);
 
     // The descriptor's fields: build settings, overridable for tests.
     static void setDescriptorForTest(const QString &version, const QString &description);

@@ -20,18 +20,8 @@ bool ExtensionProcessManager::manageException(const QString &pageAddress, const 
         QString error;
         const auto report = capture.takePendingReport(&error);
         if (report && !pageAddress.isEmpty()) {
-            const platform::DeviceFacts facts = platform::Services::deviceInfo().read();
-            const platform::FormFields form = {
-                {QStringLiteral("err_name"), report->name},
-                {QStringLiteral("err_reason"), report->reason},
-                {QStringLiteral("err_report"), report->report},
-                {QStringLiteral("device_name"), facts.manufacturer.value_or(facts.brand)},
-                {QStringLiteral("device_model"), facts.model},
-                {QStringLiteral("os_name"), facts.osName},
-                {QStringLiteral("os_version"), facts.osVersion},
-                {QStringLiteral("os_api_level"), facts.apiLevel},
-                {QStringLiteral("user_phone"), phoneNumber},
-            };
+            const platform::FormFields form =
+                crashForm(*report, platform::Services::deviceInfo().read(), phoneNumber);
             PostAndGetData::PleasePostData(QUrl(pageAddress), PostAndGetData::varsFrom(form),
                                            [](stage::Event &) {}, [](stage::Event &) {},
                                            QStringLiteral("_exception"));
@@ -41,6 +31,24 @@ bool ExtensionProcessManager::manageException(const QString &pageAddress, const 
     }
     capture.installHandler();
     return pending;
+}
+
+platform::FormFields ExtensionProcessManager::crashForm(const platform::CrashReport &report,
+                                                       const platform::DeviceFacts &facts,
+                                                       const QString &phoneNumber)
+{
+    return {
+        {QStringLiteral("err_name"), report.name},
+        {QStringLiteral("err_reason"), report.reason},
+        {QStringLiteral("err_report"), report.report},
+        // The manufacturer only; a device that reports none sends an empty name.
+        {QStringLiteral("device_name"), facts.manufacturer.value_or(QString())},
+        {QStringLiteral("device_model"), facts.model},
+        {QStringLiteral("os_name"), facts.osName},
+        {QStringLiteral("os_version"), facts.osVersion},
+        {QStringLiteral("os_api_level"), facts.apiLevel},
+        {QStringLiteral("user_phone"), phoneNumber},
+    };
 }
 
 QString ExtensionProcessManager::getAttackOS()
@@ -58,4 +66,15 @@ QString ExtensionProcessManager::getPlatformName()
     if (SharedFunctionDevice::isIPHONE())
         return QStringLiteral("ios");
     return QStringLiteral("desktop");
+}
+
+void ExtensionProcessManager::initMetrix(const QString &appId, const QString &storeName)
+{
+    if (!SharedFunctionDevice::isANDROID())
+        return;
+    platform::AttributionService &service = platform::Services::attribution();
+    service.setAppId(appId);
+    service.start();
+    if (!storeName.isEmpty())
+        service.setStore(storeName);
 }

@@ -129,6 +129,11 @@ void ScaleManager::myAutoFit(QQuickItem *mc, const QString &alignMode, const QSt
         mc->setY(s.height() - h);
 }
 
+void ScaleManager::myAutoFitContainer(QQuickItem *mc, const QString &alignMode, const QString &scaleMode)
+{
+    myAutoFit(mc, alignMode, scaleMode);
+}
+
 void ScaleManager::setstageWidthHeightFromMotherStage(double s_width, double s_height)
 {
     g_screen = QSizeF(s_width, s_height);

@@ -32,11 +32,15 @@ public:
     // vertically by alignMode ("bottom", "center", "top").
     static void myAutoFit(QQuickItem *mc, const QString &alignMode = ALIGN_BOTTOM,
                           const QString &scaleMode = PROPORTIONAL_OUTSIDE);
-    // The factor scaleSameAsSource would set; 0 while the screen has no size.
+    // The same fit for an object whose parent is any kind of container. Our display tree makes
+    // no difference between containers, so both accept every parent.
+    static void myAutoFitContainer(QQuickItem *mc, const QString &alignMode = ALIGN_BOTTOM,
+                                   const QString &scaleMode = PROPORTIONAL_OUTSIDE);
     // The usual page opening: the background covers the screen aligned to the bottom, the content
     // is scaled to the design and centred, then its y set to the stage height (its artwork lies
     // above its origin).
     static void layOutPage(QQuickItem *bg, QQuickItem *content);
+    // The factor scaleSameAsSource would set; 0 while the screen has no size.
     static double getScaleSize(const QQuickItem *mc, uint width = 1280, uint height = 720);
     // Replaces the screen size read at first use.
     static void setstageWidthHeightFromMotherStage(double s_width, double s_height);

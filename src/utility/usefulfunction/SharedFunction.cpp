@@ -2,6 +2,8 @@
 
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
+#include "util/project/ServerContract.h"
+#include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -13,11 +15,10 @@ namespace {
 
 QString valueText(const QVariant &v)
 {
-    // Numbers by their decimal text: 3.0 is "3", as the original runtime writes it.
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        return QString::number(d, 'g', 15);
-    }
+    // Numbers by their decimal text, every digit and no exponent: 3.0 is "3", 1e20 is
+    // "100000000000000000000".
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return ServerContract::decimalText(v.toDouble());
     return v.toString();
 }
 
@@ -120,6 +121,44 @@ void SharedFunction::alignToCenter(QQuickItem *obj)
     obj->setPosition(FindCenterPos(obj));
 }
 
+namespace {
+
+// Moves obj so that the scene point `from` of it lands on `to`, whatever its parents' transforms.
+void moveOnScene(QQuickItem *obj, const QPointF &from, const QPointF &to)
+{
+    QQuickItem *parent = obj->parentItem();
+    if (!parent)
+        return;
+    obj->setPosition(obj->position() + parent->mapFromScene(to) - parent->mapFromScene(from));
+}
+
+QRectF sceneBounds(const QQuickItem *obj)
+{
+    return obj->mapRectToScene(QRectF(0, 0, obj->width(), obj->height()));
+}
+
+} // namespace
+
+void SharedFunction::alignNestedToCenter(QQuickItem *obj)
+{
+    QQuickItem *stageItem = stage::stageOf(obj);
+    if (!obj || !stageItem || obj == stageItem)
+        return;
+    const QRectF shown = sceneBounds(obj);
+    const QPointF centred(stageItem->width() / 2 - shown.width() / 2, stageItem->height() / 2 - shown.height() / 2);
+    moveOnScene(obj, shown.topLeft(), centred);
+}
+
+void SharedFunction::alignToCenterInArea(QQuickItem *obj, QQuickItem *container)
+{
+    if (!obj || !container || !obj->window() || obj->window() != container->window())
+        return;
+    const QRectF area(0, 0, ScaleManager::getStageWidth(obj), ScaleManager::getStageHeight(obj));
+    const QRectF shown = obj->mapRectToItem(container, QRectF(0, 0, obj->width(), obj->height()));
+    const QPointF centred(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2);
+    moveOnScene(obj, container->mapToScene(shown.topLeft()), container->mapToScene(centred));
+}
+
 uint SharedFunction::getFrameOf(const QString &frameLable, QQuickItem *target)
 {
     auto *clip = qobject_cast<stage::Clip *>(target);
@@ -187,4 +226,15 @@ void SharedFunction::ChangeSelectedClip(QQuickItem *_mc, bool GoNull, bool Mobil
             clip->gotoAndStop(QStringLiteral("Select"));
     }
     parent->setProperty("MF_Selected", QVariant::fromValue<QObject *>(_mc));
+}
+
+void SharedFunction::OverOutManager(stage::Event &e)
+{
+    auto *clip = qobject_cast<stage::Clip *>(e.target);
+    if (!clip || !stage::mouseEnabled(clip))
+        return;
+    if (e.type == stage::EventType::RollOver || e.type == QLatin1String("mouseOver"))
+        clip->gotoAndPlay(QStringLiteral("Over"));
+    else if (e.type == stage::EventType::RollOut || e.type == QLatin1String("mouseOut"))
+        clip->gotoAndPlay(QStringLiteral("Out"));
 }

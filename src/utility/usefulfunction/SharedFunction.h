@@ -1,6 +1,8 @@
 #pragma once
 // Text and number helpers many pages share, and centring on the stage. No state.
 
+#include "stage/Event.h"
+
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
@@ -35,6 +37,13 @@ public:
     // x, y so that obj's (scaled) size is centred on the stage it is on; nothing when off stage.
     static void alignToCenter(QQuickItem *obj);
     static QPointF FindCenterPos(QQuickItem *obj);
+    // Centres obj on its stage as it shows there, even inside moved or scaled containers: it is
+    // moved by the difference between its on-screen place and the centred one. Nothing when it
+    // is off stage.
+    static void alignNestedToCenter(QQuickItem *obj);
+    // The same through an area of the screen's size at the origin of container: obj shows centred
+    // in that area. Nothing when container is null or the two are not on one stage.
+    static void alignToCenterInArea(QQuickItem *obj, QQuickItem *container);
 
     // Frame number of a label of target (a Clip); 0 when missing.
     static uint getFrameOf(const QString &frameLable, QQuickItem *target);
@@ -48,4 +57,8 @@ public:
     static QString SecondToMin(const QString &Sec);
     // Single selection among siblings, remembered in the parent's property "MF_Selected".
     static void ChangeSelectedClip(QQuickItem *_mc, bool GoNull = false, bool MobileDevice = false);
+    // Pointer handler for rollOver / rollOut (also "mouseOver" / "mouseOut"): over plays the
+    // target Clip from "Over", out plays it from "Out", only while it takes pointer input (so the
+    // clip ChangeSelectedClip selected keeps its frame).
+    static void OverOutManager(stage::Event &e);
 };

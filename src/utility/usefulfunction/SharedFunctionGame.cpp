@@ -169,26 +169,49 @@ void SharedFunctionGame::stopAllSound(bool withFade)
     }
 }
 
-void SharedFunctionGame::playSoundFromlibrary(const QString &_name, bool isGameStructure, bool isLoop, double volume)
+namespace {
+
+// Both play operations; the older one drops the player registered under the name and registers
+// a new one on every call.
+void playLibrarySound(const QString &name, bool isGameStructure, bool isLoop, double volume, bool registerAgain)
 {
     auto &all = sounds();
-    QPointer<platform::SoundPlayer> player = all.value(_name);
+    QPointer<platform::SoundPlayer> player = all.value(name);
+    if (player && registerAgain) {
+        all.remove(name);
+        player->stop();
+        player->deleteLater();
+        player = nullptr;
+    }
     if (!player) {
-        const QUrl url = libraryUrl(_name);
+        const QUrl url = libraryUrl(name);
         if (url.isEmpty())
             return;
         player = new platform::SoundPlayer(platform::group(QStringLiteral("holder")), QCoreApplication::instance());
         player->load(url);
-        all.insert(_name, player);
-        if (isGameStructure && _name == QLatin1String("s0")) {
-            QObject::connect(player, &platform::SoundPlayer::finished, player, [] {
-                SharedFunctionGame::playSoundFromlibrary(QStringLiteral("s1"));
+        all.insert(name, player);
+        if (isGameStructure && name == QLatin1String("s0")) {
+            QObject::connect(player, &platform::SoundPlayer::finished, player, [registerAgain] {
+                playLibrarySound(QStringLiteral("s1"), true, false, 1, registerAgain);
             });
         }
     }
     stage::Tween::killTweensOf(player);
     player->setVolume(volume);
     player->play(0, isLoop ? 0 : 1);
+}
+
+} // namespace
+
+void SharedFunctionGame::playSoundFromlibrary(const QString &_name, bool isGameStructure, bool isLoop, double volume)
+{
+    playLibrarySound(_name, isGameStructure, isLoop, volume, false);
+}
+
+void SharedFunctionGame::playSoundFromlibraryOld(const QString &_name, bool isGameStructure, bool isLoop,
+                                                 double volume)
+{
+    playLibrarySound(_name, isGameStructure, isLoop, volume, true);
 }
 
 void SharedFunctionGame::stopSound(const QString &name)

@@ -28,6 +28,10 @@ public:
     // "s0". Failures are ignored.
     static void playSoundFromlibrary(const QString &_name, bool isGameStructure = true, bool isLoop = false,
                                      double volume = 1);
+    // The older form: the same, but it registers the sound again on every call (the player of an
+    // earlier call is stopped and dropped).
+    static void playSoundFromlibraryOld(const QString &_name, bool isGameStructure = true, bool isLoop = false,
+                                        double volume = 1);
     static void stopSound(const QString &name);
     // Where library sounds come from: <application folder>/assets/sounds/library/<name>.mp3 unless
     // a test or a loaded module says otherwise.

@@ -197,8 +197,9 @@ void NumericKeyboardTextBox::closeKeypad()
             keypad->setVisible(false);
         m_state = KeypadState::Closed;
     });
+    // The box plays its way back from "normal" (the authored settling, if any).
     if (auto *clip = qobject_cast<stage::Clip *>(m_box.data()))
-        clip->gotoAndStop(QStringLiteral("normal"));
+        clip->gotoAndPlay(QStringLiteral("normal"));
 }
 
 void NumericKeyboardTextBox::startWatching()
