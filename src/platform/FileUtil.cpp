@@ -53,8 +53,18 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
         f.cancelWriting();
         return false;
     }
-    if (!f.commit()) {
-        setError(error, f.errorString());
+    return commitSaveFile(f, error);
+}
+
+bool commitSaveFile(QSaveFile &file, QString *error)
+{
+    if (!file.flush()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
         return false;
     }
     return true;
@@ -93,10 +103,8 @@ bool copyFileAtomic(const QString &from, const QString &to, QString *error)
         }
     }
     out.setPermissions(out.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!out.commit()) {
-        setError(error, out.errorString());
+    if (!commitSaveFile(out, error))
         return false;
-    }
     QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

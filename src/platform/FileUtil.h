@@ -5,11 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace platform {
 
 // Writes data as the whole file through QSaveFile; creates the parent folder. On failure the
 // old file (if any) is untouched and *error says why.
 bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// Puts a fully written QSaveFile in place. QSaveFile's own commit does not notice when the last
+// flush of its buffer fails (a full disk) and would put the cut file in place; this flushes
+// first and cancels on failure, so the old file stays. False with *error on any failure.
+bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
 
 // Copies through a temporary file in the target folder and a rename. The result is readable and
 // writable by the owner even when the source is read-only (a Qt resource). An existing target

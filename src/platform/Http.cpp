@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include "platform/Deliver.h"
+#include "platform/FileUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -376,8 +377,9 @@ void HttpDownload::onFinished()
     r.ok = true;
     r.status = status;
     if (m_file) {
-        if (!m_file->commit()) {
-            fail(QStringLiteral("cannot save %1: %2").arg(m_savePath, m_file->errorString()), status);
+        QString error;
+        if (!commitSaveFile(*m_file, &error)) {
+            fail(QStringLiteral("cannot save %1: %2").arg(m_savePath, error), status);
             return;
         }
     } else {

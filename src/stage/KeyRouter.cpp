@@ -28,6 +28,24 @@ void KeyRouter::install()
     connect(app, &QObject::destroyed, this, [this] { m_installed = false; });
 }
 
+// A held key repeats as release and press pairs. Qt tells a repeat by peeking for the press as
+// it takes the release, and when that press has not been read yet both pass as real. The window
+// system gives both events of a pair the very same time, which a real release and a new press
+// never share, so that press is a repeat whatever Qt read.
+bool KeyRouter::isMissedRepeat(const QKeyEvent *ke)
+{
+    const quint32 scanCode = ke->nativeScanCode();
+    const quint64 at = ke->timestamp();
+    if (scanCode == 0 || at == 0)
+        return false;   // synthesised events carry no window-system time
+    if (ke->type() == QEvent::KeyRelease) {
+        m_releasedScanCode = scanCode;
+        m_releasedAt = at;
+        return false;
+    }
+    return scanCode == m_releasedScanCode && at == m_releasedAt;
+}
+
 bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -39,7 +57,7 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
     Event e(type == QEvent::KeyPress ? EventType::KeyDown : EventType::KeyUp, false, true);
     e.keyCode = ke->key();
-    e.isAutoRepeat = ke->isAutoRepeat();
+    e.isAutoRepeat = isMissedRepeat(ke) || ke->isAutoRepeat();
     e.data.insert(QStringLiteral("text"), ke->text());
     e.data.insert(QStringLiteral("modifiers"), int(ke->modifiers()));
     Events::dispatch(this, e);

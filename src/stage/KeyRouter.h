@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 namespace stage {
 
 class KeyRouter : public QObject
@@ -24,7 +26,11 @@ protected:
 
 private:
     KeyRouter() = default;
+    bool isMissedRepeat(const QKeyEvent *ke);
     bool m_installed = false;
+    // The latest release of a real key, to know the press of a repeat pair.
+    quint32 m_releasedScanCode = 0;
+    quint64 m_releasedAt = 0;
 };
 
 } // namespace stage

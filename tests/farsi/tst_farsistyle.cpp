@@ -264,6 +264,34 @@ private Q_SLOTS:
         }
     }
 
+    // A short line of two words that a long word pushes out: narrower than half the width, it
+    // keeps its words as they are; a little wider than half, the same words are stretched.
+    void shortLinePushedOutByALongWord()
+    {
+        FarsiStyle probe;
+        auto f0 = field(1000);
+        QVERIFY(f0);
+        probe.convert(f0.get(), QString());
+        const QString first = QString::fromUtf8("باغ");
+        const QString second = QString::fromUtf8("کتاب");
+        const QString longWord = QString::fromUtf8("دانش‌آموزان‌مدرسه‌ی‌ما");
+        const QString shortLine = QLatin1Char(' ') + probe.convertText(second) + QLatin1Char(' ') + probe.convertText(first);
+        const qreal len = probe.measure(shortLine);
+        const qreal longLen = probe.measure(QLatin1Char(' ') + probe.convertText(longWord));
+        const QString caption = QStringList{first, second, longWord, first}.join(QLatin1Char(' '));
+        for (const qreal available : {2 * len + 4, 2 * len - 4}) {
+            QVERIFY(len + longLen > available);   // the long word does not fit behind them
+            auto f = field(available + 8);
+            FarsiStyle fs;
+            const QString firstLine = fs.convert(f.get(), caption).section(QLatin1Char('\r'), 0, 0);
+            QCOMPARE(withoutFillers(firstLine), shortLine);
+            if (available > 2 * len)
+                QCOMPARE(firstLine, shortLine);
+            else
+                QVERIFY(firstLine.count(kPerMille) > 0);
+        }
+    }
+
     void justificationPasses_data()
     {
         QTest::addColumn<qreal>("need");

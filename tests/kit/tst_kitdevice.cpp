@@ -1,12 +1,17 @@
 // Device helpers on the Android profile with the platform stand-ins: the runtime-permission
-// branch, the crash form, the attribution service's start.
+// branch, the crash form, the attribution service's start; and a settings save the disk refuses.
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
+#include "support/TestEnv.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/extension/ExtensionProcessManager.h"
+#include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <memory>
 
@@ -257,6 +262,41 @@ private Q_SLOTS:
         useProfile(platform::Profile(profile));
         ExtensionProcessManager::initMetrix("abcde", store);
         QCOMPARE(platform::Services::as<platform::StandInAttribution>(platform::Services::attribution())->log, log);
+    }
+
+    // The store is written whole or not at all, and says so: a save the disk refuses is a failure
+    // and leaves the earlier file as it was.
+    void aRefusedSaveIsAFailureAndKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("the file may not be replaced") << false;
+    }
+    void aRefusedSaveIsAFailureAndKeepsTheFile()
+    {
+        QFETCH(bool, diskFull);
+        testenv::FreshHome home;
+        QVERIFY(GlobalStorage::save("grade", 3));
+        QFile before(GlobalStorage::storeFile());
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+        before.close();
+        const QString folder = QFileInfo(GlobalStorage::storeFile()).path();
+        if (diskFull) {
+            testenv::FileSizeLimit full(8);
+            QVERIFY(!GlobalStorage::save("name", QString(40, QChar('x'))));
+        } else {
+            testenv::AppendOnlyDir locked(folder);
+            if (!locked.ok())
+                QSKIP("chattr +a is not available here");
+            QVERIFY(!GlobalStorage::save("name", QString(40, QChar('x'))));
+        }
+        QFile after(GlobalStorage::storeFile());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+        GlobalStorage::resetForTest();
+        QVERIFY(GlobalStorage::load("name").isNull());
+        QCOMPARE(GlobalStorage::load("grade").toInt(), 3);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "stage/Clip.h"
 #include "support/TestEnv.h"
 
+#include <QKeyEvent>
 #include <QProcess>
 
 namespace {
@@ -147,6 +148,37 @@ private Q_SLOTS:
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+    }
+
+    // Qt knows a repeat by the press it finds queued behind each release; when that press is
+    // read a moment too late, the pair comes through as a release and a new press, with the one
+    // time the X server gave both. Such a pair is still the held key.
+    void repeatReadTooLateActsNoMore()
+    {
+        Model &m = Model::getInstance();
+        m.Spider_enter_book_part = false;
+        m.Spider_unit_name = "song";
+        XLoading::CurrentPage = "video";
+        const quint32 escapeKeycode = 9;
+        auto send = [this, escapeKeycode](QEvent::Type type, quint64 time) {
+            QKeyEvent e(type, Qt::Key_Escape, Qt::NoModifier, escapeKeycode, 0, 0);
+            e.setTimestamp(time);
+            QCoreApplication::sendEvent(m_app->view(), &e);
+        };
+        send(QEvent::KeyPress, 9000000);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("song"));
+        XLoading::CurrentPage = "video";
+        for (quint64 t : {9000660, 9000700, 9000740}) {
+            send(QEvent::KeyRelease, t);
+            send(QEvent::KeyPress, t);
+        }
+        send(QEvent::KeyRelease, 9000765);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
+        // A new press, a moment after the release, acts again.
+        send(QEvent::KeyPress, 9000900);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("song"));
+        send(QEvent::KeyRelease, 9000950);
+        QTest::qWait(300);   // let the page the presses asked for arrive
     }
 };
 

@@ -1,5 +1,6 @@
 // Atomic writes and copies, guarded deletion, plain names, folders.
 #include "platform/FileUtil.h"
+#include "support/TestEnv.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -51,6 +52,41 @@ private Q_SLOTS:
         QVERIFY(!err.isEmpty());
         QCOMPARE(readAll(blocker), QByteArray("x"));
         QVERIFY(!writeFileAtomic(QString(), "data"));
+    }
+
+    // A write the disk refuses at the very end (a full disk while the last buffer is flushed, or a
+    // folder that lets no file be replaced) is a failure, and the old file stays whole.
+    void refusedWriteIsAFailureAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("disk full") << "full" << false;
+        QTest::newRow("no file may be replaced") << "append-only" << false;
+        QTest::newRow("copy, disk full") << "full" << true;
+    }
+    void refusedWriteIsAFailureAndKeepsTheOldFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, copy);
+        QTemporaryDir dir;
+        const QString p = dir.filePath("store/settings.json");
+        const QString source = dir.filePath("source.json");
+        writeRaw(source, QByteArray(3000, 'n'));
+        QVERIFY(writeFileAtomic(p, "old and whole"));
+        QString err;
+        bool written = true;
+        if (how == QLatin1String("full")) {
+            testenv::FileSizeLimit full(16);
+            written = copy ? copyFileAtomic(source, p, &err) : writeFileAtomic(p, QByteArray(3000, 'n'), &err);
+        } else {
+            testenv::AppendOnlyDir locked(dir.filePath("store"));
+            if (!locked.ok())
+                QSKIP("chattr +a is not available here");
+            written = writeFileAtomic(p, QByteArray(3000, 'n'), &err);
+        }
+        QVERIFY(!written);
+        QVERIFY(!err.isEmpty());
+        QCOMPARE(readAll(p), QByteArray("old and whole"));
     }
 
     void copyFromReadOnlyResourceIsWritable()

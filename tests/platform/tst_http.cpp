@@ -1,5 +1,6 @@
 // The HTTP core against a real server on 127.0.0.1 (tests/platform/http_server.py).
 #include "platform/Http.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,36 @@ private Q_SLOTS:
         QCOMPARE(calls.results.size(), 1);
     }
 
+    // The cap is the largest reply taken: a reply of exactly that size arrives whole.
+    void replyAtTheCapIsTaken_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("toMemory");
+        QTest::newRow("request, with length") << "/file" << qint64(11) << false;
+        QTest::newRow("request, without length") << "/nolength" << qint64(5000) << false;
+        QTest::newRow("download to memory") << "/file" << qint64(11) << true;
+        QTest::newRow("download to memory, without length") << "/nolength" << qint64(5000) << true;
+    }
+    void replyAtTheCapIsTaken()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, size);
+        QFETCH(bool, toMemory);
+        for (const qint64 cap : {size, size - 1}) {
+            QList<HttpResult> results;
+            auto done = [&](const HttpResult &r) { results << r; };
+            if (toMemory)
+                HttpDownload::toMemory(url(path), this, nullptr, done, cap);
+            else
+                HttpRequest::get(url(path), this, done, 5000, cap);
+            QTRY_COMPARE(results.size(), 1);
+            QCOMPARE(results[0].ok, cap == size);
+            if (cap == size)
+                QCOMPARE(results[0].body.size(), size);
+        }
+    }
+
     void bodyWithoutLengthIsComplete()
     {
         Calls calls;
@@ -334,6 +365,58 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("good old content"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"good.txt"});
+    }
+
+    // An error page is no part of the file: nothing of it is reported as progress.
+    void errorPageIsNoProgress_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toMemory");
+        QTest::newRow("404 to a file") << "/404" << 404 << false;
+        QTest::newRow("500 to a file") << "/500" << 500 << false;
+        QTest::newRow("404 to memory") << "/404" << 404 << true;
+        QTest::newRow("500 to memory") << "/500" << 500 << true;
+    }
+    void errorPageIsNoProgress()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(bool, toMemory);
+        QTemporaryDir dir;
+        QList<qint64> progress;
+        QList<HttpResult> results;
+        auto onProgress = [&](qint64 got, qint64) { progress << got; };
+        auto done = [&](const HttpResult &r) { results << r; };
+        if (toMemory)
+            HttpDownload::toMemory(url(path), this, onProgress, done);
+        else
+            HttpDownload::start(url(path), dir.filePath("f.txt"), this, onProgress, done);
+        QTRY_COMPARE(results.size(), 1);
+        QVERIFY(!results[0].ok);
+        QCOMPARE(results[0].status, status);
+        QVERIFY(results[0].body.isEmpty());
+        QCOMPARE(progress, QList<qint64>());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A disk that fills up before the last bytes are on it fails the download.
+    void downloadOnAFullDiskKeepsTheGoodFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("good.txt");
+        { QFile f(target); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("good old content"); }
+        QList<HttpResult> results;
+        {
+            testenv::FileSizeLimit full(20);
+            HttpDownload::start(url("/slow?chunks=4&every=10"), target, this, nullptr,
+                                [&](const HttpResult &r) { results << r; });
+            QTRY_COMPARE(results.size(), 1);
+        }
+        QVERIFY(!results[0].ok);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("good old content"));
     }
 
     void downloadReplacesOldFileOnSuccess()

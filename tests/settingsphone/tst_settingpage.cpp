@@ -357,6 +357,8 @@ void TestSettingPage::lockAnswers_data()
     QTest::newRow("smallest") << 10u << 10u << "100" << true;
     QTest::newRow("largest") << 99u << 99u << "9801" << true;
     QTest::newRow("wrong") << 34u << 56u << "1903" << false;
+    QTest::newRow("one above") << 34u << 56u << "1905" << false;
+    QTest::newRow("largest four digits") << 10u << 10u << "9999" << false;
     QTest::newRow("empty") << 10u << 10u << "" << false;
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace testenv {
 
@@ -100,6 +102,38 @@ QUrl DevServer::base() const
 QString DevServer::log() const
 {
     return m_proc ? QString::fromUtf8(m_proc->readAllStandardError()) : QString();
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    if (getrlimit(RLIMIT_FSIZE, &r) != 0)
+        return;
+    m_old = r.rlim_cur;
+    r.rlim_cur = bytes;
+    m_set = setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_set)
+        return;
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = m_old;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+AppendOnlyDir::AppendOnlyDir(const QString &path) : m_path(path)
+{
+    m_ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+a"), path}) == 0;
+}
+
+AppendOnlyDir::~AppendOnlyDir()
+{
+    if (m_ok)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), m_path});
 }
 
 } // namespace testenv

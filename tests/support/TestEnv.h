@@ -47,4 +47,32 @@ private:
     int m_port = 0;
 };
 
+// While it lives, no file of this process can grow past `bytes` (a full disk, as root too):
+// writes beyond it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+
+private:
+    unsigned long long m_old = 0;
+    bool m_set = false;
+};
+
+// While it lives, the folder takes new files but no file in it can be replaced or removed
+// (chattr +a), so a rename over an existing file fails, as root too. ok() is false where the
+// file system or the process cannot set that (then skip).
+class AppendOnlyDir
+{
+public:
+    explicit AppendOnlyDir(const QString &path);
+    ~AppendOnlyDir();
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
 } // namespace testenv

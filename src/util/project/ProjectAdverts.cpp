@@ -68,13 +68,10 @@ void ProjectAdverts::initAdmob(QQuickItem *instance)
 
 void ProjectAdverts::loadAds()
 {
+    // The cap needs no check of its own here: showAdsPlease switches adverts off the moment the
+    // counter passes it, and the counter changes nowhere else.
     if (AdMobManager::forceDisable)
         return;
-    Model &model = Model::getInstance();
-    if (model.interstitials_counter > model.adverts_total_show_counter) {
-        AdMobManager::forceDisable = true;
-        return;
-    }
     if (!g_loadOwner) {
         qDebug() << "advert load not scheduled: the advert policy has no shell clip";
         return;
