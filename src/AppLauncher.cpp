@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -39,13 +38,8 @@ void AppLauncher::initApplication()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     QString fontError;
-    if (!UiFont::load(&fontError)) {
+    if (!UiFont::install(&fontError))
         qWarning().noquote() << fontError << "(build the uifont target, or set DORVI_APP_DIR)";
-        return;
-    }
-    QFont f = QGuiApplication::font();
-    f.setFamily(UiFont::family());
-    QGuiApplication::setFont(f);
 }
 
 bool AppLauncher::start(bool show)

@@ -12,6 +12,7 @@
 #include "support/PageTest.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/farsi/UiFont.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDeadlineTimer>
@@ -75,6 +76,8 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
         Service::LoadXMLFromLocal();
 
     stage::registerQmlTypes();
+    // Pages draw in the app's screen font, as the app does.
+    UiFont::install();
     m_engine = std::make_unique<QQmlEngine>();
     stage::ModuleHost::setEngine(m_engine.get());
     m_window = std::make_unique<QQuickWindow>();

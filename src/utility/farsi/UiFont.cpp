@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
@@ -25,7 +26,9 @@ bool UiFont::load(QString *error)
     QStringList failures;
     for (const char *file : {"Vazirmatn-FD-Regular.ttf", "Vazirmatn-FD-Bold.ttf"}) {
         const QString path = platform::appFolder() + QStringLiteral("/assets/fonts/") + QLatin1String(file);
-        const int id = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
+        // From memory: the file may sit in a folder that goes away (tests use temporary ones).
+        QFile f(path);
+        const int id = f.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(f.readAll()) : -1;
         if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(family()))
             failures << path;
     }
@@ -33,4 +36,14 @@ bool UiFont::load(QString *error)
     if (error)
         *error = loaded ? QString() : QStringLiteral("screen font did not load: ") + failures.join(QStringLiteral(", "));
     return loaded;
+}
+
+bool UiFont::install(QString *error)
+{
+    if (!load(error))
+        return false;
+    QFont f = QGuiApplication::font();
+    f.setFamily(family());
+    QGuiApplication::setFont(f);
+    return true;
 }
