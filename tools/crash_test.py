@@ -106,7 +106,8 @@ class Run:
         p = subprocess.Popen([self.args.saver, expected_file, str(serial)], env=self.env(),
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         early = rng.random() < 0.25   # a kill during the start: the seed copy, the check, a rollback
-        deadline = time.monotonic() + (rng.uniform(0, 0.03) if early else 10.0)
+        # A busy machine can take seconds to start a process; only a minute without "ready" is a hang.
+        deadline = time.monotonic() + (rng.uniform(0, 0.03) if early else 60.0)
         buf = b""
         ready = False
         failed = None

@@ -12,8 +12,12 @@ RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmulti
 TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
  ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli qml-qt6"
 
+# Only for tools/fuzz.sh: libFuzzer comes with clang.
+FUZZ_PKGS="clang libclang-rt-14-dev"
+
 want="$BUILD_PKGS $RUN_PKGS"
 if [ "${1:-}" = "--test" ]; then want="$want $TEST_PKGS"; fi
+if [ "${1:-}" = "--fuzz" ]; then want="$BUILD_PKGS $FUZZ_PKGS"; fi
 
 missing=""
 for p in $want; do
