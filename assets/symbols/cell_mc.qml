@@ -118,6 +118,8 @@ Clip {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
+        // Two lines of a long title stay on the board.
+        lineHeight: 0.68
         text: ""
     }
 

@@ -1,4 +1,4 @@
-// The head of the book page's strip: a signpost island with an open book.
+// The head of the book page's strip: a signpost island with books on the sign and the owl.
 import QtQuick
 import QtQuick.Shapes
 
@@ -11,7 +11,8 @@ Item {
     Rectangle {
         x: 60; y: 40; width: 190; height: 120; radius: 20
         color: "#ffeaa7"; border.color: "#e17055"; border.width: 6
-        Rectangle { x: 30; y: 28; width: 60; height: 64; radius: 6; color: "#74b9ff"; border.color: "white"; border.width: 3; rotation: -8 }
-        Rectangle { x: 100; y: 28; width: 60; height: 64; radius: 6; color: "#55efc4"; border.color: "white"; border.width: 3; rotation: 8 }
+        Image { x: 47; y: 12; width: 96; height: 96; source: "../art/books.svg"; sourceSize: Qt.size(192, 192) }
     }
+    // The owl waits by the sign.
+    Mascot { x: 34; y: 136; scale: 0.55; transformOrigin: Item.TopLeft }
 }

@@ -158,6 +158,12 @@ private Q_SLOTS:
             {"lessonprogram", nullptr},
             {"examplebuilder1", nullptr},
             {"examplebuilder3", nullptr},
+            {"video", [](Model &m) {
+                 m.Final_Video_Path = testenv::buildDir() + QStringLiteral("/content/assets/videos/tilmaro1/tm01-01.mp4");
+             }},
+            {"mp3player", [](Model &m) {
+                 m.Final_Mp3_Path = testenv::buildDir() + QStringLiteral("/content/assets/sounds/song/1/so01-01.mp3");
+             }},
         };
         for (const Shot &s : shots) {
             const QString page = QString::fromLatin1(s.page);
@@ -169,6 +175,10 @@ private Q_SLOTS:
                 press(stage::findDescendant(pagestest::pageRoot(), "selectlesson_mc"));
                 QTest::qWait(600);
                 shot(QStringLiteral("book_chooser"));
+                // Lesson 2: the longest titles of the first grade's book.
+                press(stage::findDescendant(pagestest::pageRoot(), "_mc2"));
+                QTest::qWait(1500);
+                shot(QStringLiteral("book_lesson2"));
             }
         }
         m_app.reset();
