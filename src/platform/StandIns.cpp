@@ -1,7 +1,15 @@
 #include "platform/StandIns.h"
 
 #include "platform/Deliver.h"
+#include "platform/Audio.h"
 #include "platform/FileUtil.h"
+#include "platform/VideoSurface.h"
+
+#include <QAudioOutput>
+#include <QGuiApplication>
+#include <QMediaPlayer>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -256,10 +264,71 @@ void StandInKeepAwake::set(bool value)
     on = value;
 }
 
+StandInVideoPlayer::~StandInVideoPlayer()
+{
+    dropPlayer();
+}
+
 bool StandInVideoPlayer::play(const QString &path)
 {
     log << QStringLiteral("play ") + path;
+    if (result)
+        show(path, QRectF(), true);
     return result;
+}
+
+bool StandInVideoPlayer::createPlayer(const QString &path, double x, double y, double width, double height,
+                                      bool fullScreen, const QString &options, bool autoPlay)
+{
+    log << QStringLiteral("create %1 %2 %3 %4 %5 %6 %7 %8")
+               .arg(path).arg(x).arg(y).arg(width).arg(height)
+               .arg(fullScreen ? "true" : "false", options, autoPlay ? "true" : "false");
+    if (result)
+        show(path, QRectF(x, y, width, height), autoPlay);
+    return result;
+}
+
+void StandInVideoPlayer::removePlayer()
+{
+    log << QStringLiteral("remove");
+    dropPlayer();
+}
+
+void StandInVideoPlayer::show(const QString &path, const QRectF &rect, bool autoPlay)
+{
+    dropPlayer();
+    QQuickWindow *window = nullptr;
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (auto *qw = qobject_cast<QQuickWindow *>(w); qw && qw->isVisible()) {
+            window = qw;
+            break;
+        }
+    }
+    m_player = new QMediaPlayer(window);
+    if (!isFakeBackend())
+        m_player->setAudioOutput(new QAudioOutput(m_player));
+    if (window) {
+        const QRectF r = rect.isEmpty() ? QRectF(QPointF(0, 0), window->size()) : rect;
+        m_surface = videosurface::attach(m_player, window->contentItem(), r.width(), r.height());
+        if (m_surface) {
+            m_surface->setPosition(r.topLeft());
+            m_surface->setZ(1e6);   // a native view lies above everything of the app
+        }
+    }
+    m_player->setSource(QUrl::fromLocalFile(path));
+    if (autoPlay)
+        m_player->play();
+}
+
+void StandInVideoPlayer::dropPlayer()
+{
+    if (!m_player && !m_surface)
+        return;
+    QMediaPlayer *player = m_player;
+    videosurface::release(player, m_surface);
+    m_surface = nullptr;
+    m_player = nullptr;
+    delete player;
 }
 
 bool StandInPdfView::open(const QString &path)

@@ -5,7 +5,10 @@
 #include "platform/NativeServices.h"
 
 #include <QHash>
+#include <QMediaPlayer>
 #include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
 #include <QSet>
 #include <QVector>
 
@@ -181,14 +184,29 @@ public:
     QStringList log;
 };
 
+// Shows what the device's player would: the video over the app's window at the asked place,
+// playing by itself (QtMultimedia on the surface symbol), until the player is removed.
 class StandInVideoPlayer : public NativeVideoPlayer
 {
 public:
+    ~StandInVideoPlayer() override;
     bool play(const QString &path) override;
-    void removePlayer() override { log << QStringLiteral("remove"); }
+    bool createPlayer(const QString &path, double x, double y, double width, double height, bool fullScreen,
+                      const QString &options, bool autoPlay) override;
+    void removePlayer() override;
     void releaseService() override { log << QStringLiteral("release"); }
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+    QQuickItem *surface() const { return m_surface; }
+
     bool result = true;
-    QStringList log;
+    QStringList log; // "create <path> <x> <y> <w> <h> <fullScreen> <options> <autoPlay>", "remove", ...
+
+private:
+    void show(const QString &path, const QRectF &rect, bool autoPlay);
+    void dropPlayer();
+
+    QPointer<QMediaPlayer> m_player;
+    QPointer<QQuickItem> m_surface;
 };
 
 class StandInPdfView : public NativePdfView

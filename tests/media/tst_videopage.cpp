@@ -279,9 +279,16 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *player = platform::Services::as<platform::StandInVideoPlayer>(platform::Services::videoPlayer());
         QVERIFY(player);
-        QCOMPARE(player->log, QStringList{QStringLiteral("play ") + Model::getInstance().Final_Video_Path});
+        QCOMPARE(player->log.size(), 1);
+        QVERIFY(player->log[0].startsWith(QStringLiteral("create ") + Model::getInstance().Final_Video_Path));
+        // It shows the video over the window, as the device's player would.
+        QVERIFY(player->surface());
+        QCOMPARE(player->surface()->window(), m_stage->window());
+        QPointer<QQuickItem> surface = player->surface();
         QVERIFY(m_stage->open(QStringLiteral("blank")));
         QCOMPARE(player->log.mid(1), (QStringList{QStringLiteral("remove"), QStringLiteral("release")}));
+        QVERIFY(!surface);
+        QVERIFY(!player->mediaPlayer());
     }
 };
 

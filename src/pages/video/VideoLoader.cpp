@@ -1,6 +1,7 @@
 #include "pages/video/VideoLoader.h"
 
 #include "platform/Audio.h"
+#include "platform/VideoSurface.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
 
@@ -38,11 +39,17 @@ MediaVideoLoader::MediaVideoLoader(QObject *parent) : VideoLoader(parent)
         m_player->setAudioOutput(m_audio);
     }
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
+        // An end that comes after a rewind was asked for is the old end, not a new one.
+        if (status == QMediaPlayer::EndOfMedia && !seekPending())
             m_atEnd = true;
         checkLoaded();
     });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64) { checkLoaded(); });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        // The seek has arrived once the player reports a position near it.
+        if (m_seekTarget >= 0 && qAbs(ms - m_seekTarget) < 250)
+            m_seekTarget = -1;
+    });
     connect(m_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString &message) {
         // Not shown to the child: the surface stays black and Back leaves the page.
         qWarning() << "video:" << message;
@@ -56,14 +63,7 @@ MediaVideoLoader::~MediaVideoLoader()
 
 void MediaVideoLoader::load(const QString &path, QQuickItem *holder, double width, double height)
 {
-    if (holder) {
-        m_surface = stage::ModuleHost::createSymbol(QStringLiteral("video_surface"), holder);
-        if (m_surface) {
-            m_surface->setSize(QSizeF(width, height));
-            if (QObject *output = m_surface->findChild<QObject *>(QStringLiteral("video_output")))
-                m_player->setVideoOutput(output);
-        }
-    }
+    m_surface = platform::videosurface::attach(m_player, holder, width, height);
     const QUrl url = QUrl(path).scheme() == QLatin1String("file") ? QUrl(path) : QUrl::fromLocalFile(path);
     m_player->setSource(url);
     m_player->play();
@@ -80,10 +80,20 @@ void MediaVideoLoader::checkLoaded()
     Q_EMIT loaded();
 }
 
+bool MediaVideoLoader::seekPending() const
+{
+    // A player that never reports the position asked for is believed again after a while.
+    return m_seekTarget >= 0 && m_seekClock.isValid() && m_seekClock.elapsed() < 1000;
+}
+
 double MediaVideoLoader::time() const
 {
     if (m_atEnd)
         return duration();
+    // Until a seek has arrived the player still reports the old position, for a rewind at the end
+    // the end itself, which would end the replay at once.
+    if (seekPending())
+        return double(m_seekTarget) / 1000.0;
     return double(m_player->position()) / 1000.0;
 }
 
@@ -99,6 +109,14 @@ bool MediaVideoLoader::isPlaying() const
 
 void MediaVideoLoader::play()
 {
+    // A player that reached the end of the media must be moved off it to play again.
+    if (m_atEnd || m_player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+        if (!seekPending()) {
+            m_seekTarget = 0;
+            m_seekClock.start();
+        }
+        m_player->setPosition(m_seekTarget);
+    }
     m_atEnd = false;
     m_player->play();
 }
@@ -111,20 +129,14 @@ void MediaVideoLoader::pause()
 void MediaVideoLoader::seek(double seconds)
 {
     m_atEnd = false;
-    m_player->setPosition(qint64(seconds * 1000.0));
+    m_seekTarget = qMax<qint64>(0, qint64(seconds * 1000.0));
+    m_seekClock.start();
+    m_player->setPosition(m_seekTarget);
 }
 
 void MediaVideoLoader::unload()
 {
-    if (m_player) {
-        m_player->stop();
-        m_player->setVideoOutput(nullptr);
-        m_player->setSource(QUrl());
-    }
-    if (m_surface) {
-        QQuickItem *surface = m_surface;
-        m_surface = nullptr;
-        stage::removeChild(surface);
-        surface->deleteLater();
-    }
+    QQuickItem *surface = m_surface;
+    m_surface = nullptr;
+    platform::videosurface::release(m_player, surface);
 }

@@ -3,6 +3,7 @@
 // proportion inside that rectangle on black, starting by itself. Times are in seconds.
 // The real one is a QMediaPlayer shown through a QML VideoOutput; tests may install another.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -65,10 +66,13 @@ public:
 
 private:
     void checkLoaded();
+    bool seekPending() const;
 
     QMediaPlayer *m_player = nullptr;      // owned (child)
     QAudioOutput *m_audio = nullptr;       // owned (child); none with the fake audio backend
     QPointer<QQuickItem> m_surface;
     bool m_loaded = false;
     bool m_atEnd = false;
+    qint64 m_seekTarget = -1;   // ms of a seek the player has not reported yet
+    QElapsedTimer m_seekClock;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// A video picture on the app's surface symbol "video_surface" (black, the picture kept in
+// proportion inside): shown by the desktop video loader and by the devices' player stand-in.
+
+#include <QString>
+
+class QMediaPlayer;
+class QQuickItem;
+
+namespace platform::videosurface {
+
+// The surface under parent at the given size, the player's picture on it; null when the symbol
+// is missing (the player then plays unseen).
+QQuickItem *attach(QMediaPlayer *player, QQuickItem *parent, double width, double height);
+
+// Takes player and surface down in the one order GStreamer accepts: the surface leaves its window
+// first (without a window it trades its sink element for a new one, which must still be in the
+// pipeline when the pipeline stops), then stop, clear the source, detach the output, and only
+// then destroy the surface. Either may be null.
+void release(QMediaPlayer *player, QQuickItem *surface);
+
+} // namespace platform::videosurface
