@@ -108,8 +108,13 @@ private Q_SLOTS:
 
         QWindow *w = m_stage->window();
         for (int round = 0; round < 4; ++round) {
-            QTRY_COMPARE_WITH_TIMEOUT(p->playPause()->currentLabel(), QStringLiteral("play"), 10000);
-            QTest::qWait(round * 150);   // the press comes at different moments after the end
+            // Watched closely, so the first press comes in the very frames the end is seen, while
+            // the player is still finishing; later presses come when it has settled.
+            QDeadlineTimer end(10000);
+            while (p->playPause()->currentLabel() != QLatin1String("play") && !end.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCOMPARE(p->playPause()->currentLabel(), QStringLiteral("play"));
+            QTest::qWait(round * 150);
             frames.clear();
             QVERIFY(p->bar()->isVisible());
             const QPoint at = scenePoint(p->playPause(), p->playPause()->width() / 2, p->playPause()->height() / 2);
