@@ -169,7 +169,8 @@ void TestSettingPage::switchesStoreBooleans()
 void TestSettingPage::gradeListOpensAndClosesByStageTaps()
 {
     Pages pages;
-    SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
+    // Held weakly: leaving the page at the end deletes it.
+    QPointer<SettingMain> page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
     QQuickItem *hit = stage::child(page->gradeBox(), QStringLiteral("hit_mc"));
     tap(hit);
