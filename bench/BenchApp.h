@@ -26,8 +26,12 @@ namespace benchapp {
 // An application folder of links to the built one, with a grade-1 lesson of 30 items.
 inline bool makeAppFolder(const QString &real, const QString &out)
 {
-    for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds", "pages"}) {
-        if (!QFile::link(real + QStringLiteral("/assets/") + dir, out + QStringLiteral("/assets/") + dir))
+    const QStringList entries = QDir(real + QStringLiteral("/assets")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (!entries.contains(QStringLiteral("pages")))
+        return false;
+    for (const QString &entry : entries) {
+        if (entry != QLatin1String("xml_v5")
+            && !QFile::link(real + QStringLiteral("/assets/") + entry, out + QStringLiteral("/assets/") + entry))
             return false;
     }
     QDir().mkpath(out + QStringLiteral("/assets/xml_v5"));

@@ -33,7 +33,15 @@ struct Registry
     QHash<Events::ListenerId, ListenerPtr> byId;
     QHash<QObject *, QList<Events::ListenerId>> byOwner;
     QSet<QObject *> watched;
+    QHash<QString, int> typeCount;   // live listeners of each type
     Events::ListenerId nextId = 1;
+
+    void countOff(const ListenerPtr &l)
+    {
+        auto it = typeCount.find(l->type);
+        if (it != typeCount.end() && --it.value() <= 0)
+            typeCount.erase(it);
+    }
 
     void watch(QObject *obj)
     {
@@ -50,6 +58,7 @@ struct Registry
         if (l->removed)
             return;
         l->removed = true;
+        countOff(l);
         byId.remove(l->id);
         auto it = byNode.find(l->node);
         if (it != byNode.end()) {
@@ -84,6 +93,8 @@ void Registry::forget(QObject *obj)
     r.watched.remove(obj);
     const QList<ListenerPtr> onNode = r.byNode.take(obj);
     for (const ListenerPtr &l : onNode) {
+        if (!l->removed)
+            r.countOff(l);
         l->removed = true;
         r.byId.remove(l->id);
         if (l->hadOwner && l->owner) {
@@ -197,6 +208,7 @@ Events::ListenerId Events::on(QObject *node, const QString &type, QObject *owner
     l->priority = priority;
     r.byNode[node].append(l);
     r.byId.insert(l->id, l);
+    ++r.typeCount[type];
     r.watch(node);
     if (owner) {
         r.byOwner[owner].append(l->id);
@@ -245,6 +257,11 @@ bool Events::willTrigger(QObject *node, const QString &type)
             return true;
     }
     return false;
+}
+
+bool Events::anyListens(const QString &type)
+{
+    return registry().typeCount.contains(type);
 }
 
 bool Events::dispatch(QObject *target, Event &event)

@@ -26,6 +26,8 @@ public:
     static void off(QObject *node, const QString &type, QObject *owner);
     static void offAllOwnedBy(QObject *owner);
     static bool hasListener(QObject *node, const QString &type);
+    // Whether any node at all has a listener of that type (cheap: a count kept by on and off).
+    static bool anyListens(const QString &type);
     // True when the node or any ancestor listens for the type.
     static bool willTrigger(QObject *node, const QString &type);
 

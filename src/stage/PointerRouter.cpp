@@ -215,7 +215,17 @@ void PointerRouter::press(const QPointF &pos)
 void PointerRouter::move(const QPointF &pos)
 {
     m_lastPos = pos;
-    send(targetAt(pos), EventType::MouseMove, pos);
+    if (Events::anyListens(EventType::MouseMove)) {
+        send(targetAt(pos), EventType::MouseMove, pos);
+        return;
+    }
+    // No node listens for moves: the hit test and the dispatch would reach nobody, so a move
+    // only tells the pointer signal (the scrollers), with the stage as its target.
+    Event e(EventType::MouseMove, true, false);
+    e.stagePos = pos;
+    e.buttonDown = m_pressed;
+    e.target = stage();
+    Q_EMIT pointer(e);
 }
 
 void PointerRouter::release(const QPointF &pos, bool cancelled)

@@ -35,7 +35,8 @@ public:
     QPointF lastPos() const { return m_lastPos; }
 
 Q_SIGNALS:
-    // Every pointer event after its dispatch, whatever stopped its propagation.
+    // Every pointer event after its dispatch, whatever stopped its propagation. A move while no
+    // node listens for moves is not hit-tested: its target is the stage.
     void pointer(const stage::Event &event);
 
 protected:

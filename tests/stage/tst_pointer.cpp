@@ -172,6 +172,33 @@ Item {
         QCOMPARE(buttons.last(), true);
     }
 
+    // While no node listens for moves a move is not hit-tested (the signal names the stage);
+    // a listener anywhere brings the hit test back, and its removal drops it again.
+    void movesAreHitTestedOnlyWhileSomeoneListens()
+    {
+        QList<QObject *> targets;
+        connect(PointerRouter::of(m_view.get()), &PointerRouter::pointer, m_owner, [&](const Event &e) {
+            if (e.type == EventType::MouseMove)
+                targets << e.target;
+        });
+        QTest::mouseMove(m_view.get(), QPoint(250, 50));   // over "b"
+        QCOMPARE(targets, (QList<QObject *>{m_view->contentItem()}));
+
+        auto *listener = new QObject;
+        watch({EventType::MouseMove}, {item("group")});
+        Events::on(item("b"), EventType::MouseMove, listener, [](Event &) {});
+        QTest::mouseMove(m_view.get(), QPoint(150, 250));  // over "g2", in the group
+        QTest::mouseMove(m_view.get(), QPoint(260, 60));   // over "b"
+        QCOMPARE(m_log, (QStringList{"mouseMove@group>g2"}));
+        QCOMPARE(targets.mid(1), (QList<QObject *>{item("g2"), item("b")}));
+
+        delete listener;
+        Events::offAllOwnedBy(m_owner);
+        targets.clear();
+        QTest::mouseMove(m_view.get(), QPoint(250, 50));
+        QCOMPARE(targets, (QList<QObject *>{m_view->contentItem()}));
+    }
+
     void touchIsDeliveredOnce()
     {
         watch({EventType::MouseDown, EventType::MouseUp, EventType::Click, EventType::MouseMove}, {item("b")});
