@@ -47,7 +47,6 @@ X.XCloseDisplay.argtypes = [ctypes.c_void_p]
 X.XGetImage.restype = ctypes.c_void_p
 X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-X.XDestroyImage = None  # a macro in Xlib: the image's own function pointer is called instead
 
 
 class XWindowAttributes(ctypes.Structure):
@@ -75,6 +74,13 @@ class XImage(ctypes.Structure):
 
 
 X.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+# A window can go between listing and asking (the program's own short-lived windows): Xlib's
+# default handler would end this script, so errors are only ignored.
+X_ERROR_HANDLER_TYPE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+X_ERROR_HANDLER = X_ERROR_HANDLER_TYPE(lambda dpy, err: 0)
+X.XSetErrorHandler.argtypes = [X_ERROR_HANDLER_TYPE]
+X.XSetErrorHandler.restype = ctypes.c_void_p
+X.XSetErrorHandler(X_ERROR_HANDLER)
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
