@@ -166,7 +166,7 @@ private Q_SLOTS:
         // No interlude exists here: its load fails within the tap and gives the back button back.
         QTRY_VERIFY(BackButtonClip::showing);
         tap(island);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("cup"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("cup"));
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + "1").toInt(), 3);
     }
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
         tap(part(list[1], "hit_mc"));
         QCOMPARE(toasts().last(), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
         QVERIFY(stage::Tween::isTweening(part(list[1], "download_mc")));
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
 
         // The cell says stored but the file went: the file decides.
         QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(m.Final_Video_Path, env.lessonFolder() + QStringLiteral("em01-01.mpx"));
         QVERIFY(m.Spider_enter_book_part);
         QCOMPARE(m.Prev_item_Click_Main, QStringLiteral("em01-01"));
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("video"));
     }
 
     void storedGameOpensAndABrokenOneFailsSoftly()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         tap(part(cells(page)[1], "hit_mc"));
         QCOMPARE(stage::Ticker::instance().frameRate(), 30);
         QVERIFY(Model::getInstance().Spider_enter_book_part);
-        QCOMPARE(XLoading::CurrentPage, QUrl::fromLocalFile(env.lessonFolder() + QStringLiteral("gpz1-01")).toString());
+        QCOMPARE(XLoading::LastRequest, QUrl::fromLocalFile(env.lessonFolder() + QStringLiteral("gpz1-01")).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
         stage::Ticker::instance().setFrameRate(60);
     }

@@ -255,7 +255,7 @@ private slots:
         QVERIFY(page);
         tap(stage::child(cellOf(page, "py01-02"), "hit_mc"));
         QCOMPARE(m.Final_Video_Path, file);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("video"));
         QCOMPARE(BackButtonClip::routeFor("video"), QStringLiteral("protect_your_self"));
 
         page = app.open("protect_your_self");

@@ -126,12 +126,12 @@ private Q_SLOTS:
         m.TotalIncorrect = 2;
         m.Prev_page_lotteryOrBuyOrChangePhoneNumber = phoneReturn;
         stage::Ticker::instance().setFrameRate(30);
-        XLoading::CurrentPage = page;
+        XLoading::CurrentPage = XLoading::LastRequest = page;
         BackButtonClip::show();
 
         BackButtonClip::action();
 
-        QCOMPARE(XLoading::CurrentPage, expected);
+        QCOMPARE(XLoading::LastRequest, expected);
         QCOMPARE(BackButtonClip::showing, showingAfter);
         // What no rule touches.
         QCOMPARE(m.Spider_book_name, QStringLiteral("science"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QQuickItem *exit = Model::getInstance().exit_mc;
         QVERIFY(exit);
         BackButtonClip::action();
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         QVERIFY(AnimateBubble::isRunning());
         QCOMPARE(AnimateBubble::runningTarget(), exit);
         AnimateBubble::stop();
@@ -207,20 +207,20 @@ private Q_SLOTS:
 
     void aPressOnTheButtonRoutes()
     {
-        XLoading::CurrentPage = "bank";
+        XLoading::CurrentPage = XLoading::LastRequest = "bank";
         BackButtonClip::hide();
         BackButtonClip::show();
         BackButtonClip *b = BackButtonClip::instance;
         QTRY_COMPARE(b->scale(), 1.0);
         pagestest::click(m_app->view(), b);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         // Hidden, it takes no presses: a click there reaches nothing.
-        XLoading::CurrentPage = "bank";
+        XLoading::CurrentPage = XLoading::LastRequest = "bank";
         BackButtonClip::hide();
         QTRY_COMPARE(b->scale(), 0.0);
         b->setScale(1);   // even where it would be drawn
         pagestest::click(m_app->view(), b);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("bank"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
     }
 
     void keys_data()
@@ -257,7 +257,7 @@ private Q_SLOTS:
         AnimateBubble::stop();
         Model::getInstance().Spider_enter_book_part = false;
         Model::getInstance().Spider_unit_name = "song";
-        XLoading::CurrentPage = page;
+        XLoading::CurrentPage = XLoading::LastRequest = page;
         BackButtonClip::hide();
         KeySpy spy;
         m_app->view()->installEventFilter(&spy);
@@ -265,9 +265,9 @@ private Q_SLOTS:
         m_app->view()->removeEventFilter(&spy);
         if (expected == "bounce") {
             QVERIFY(AnimateBubble::isRunning());
-            QCOMPARE(XLoading::CurrentPage, page);
+            QCOMPARE(XLoading::LastRequest, page);
         } else {
-            QCOMPARE(XLoading::CurrentPage, expected);
+            QCOMPARE(XLoading::LastRequest, expected);
         }
         // Press and release both stop at the handler, or both pass.
         QCOMPARE(spy.seen.isEmpty(), consumed);
@@ -279,13 +279,13 @@ private Q_SLOTS:
 
     void heldEscapeActsOnce()
     {
-        XLoading::CurrentPage = "video";
+        XLoading::CurrentPage = XLoading::LastRequest = "video";
         Model::getInstance().Spider_enter_book_part = false;
         Model::getInstance().Spider_unit_name = "song";
         sendKey(m_app->view(), Qt::Key_Escape, true);   // a repeat of a press that started elsewhere
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("video"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("video"));
         sendKey(m_app->view(), Qt::Key_Escape);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("song"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("song"));
     }
 
     void escapeWaitsWhileTheStarsArePending()
@@ -293,23 +293,23 @@ private Q_SLOTS:
         // From a game's end until its stars light, the button takes no presses, and neither
         // does Escape: the award must not run later over the book page.
         Model &m = Model::getInstance();
-        XLoading::CurrentPage = "file:///x/gpz1-01";
+        XLoading::CurrentPage = XLoading::LastRequest = "file:///x/gpz1-01";
         m.Spider_enter_book_part = true;
         BackButtonClip::hide();
         BackButtonClip::show();
         BackButtonClip::setTakingPresses(false);
         sendKey(m_app->view(), Qt::Key_Escape);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("file:///x/gpz1-01"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("file:///x/gpz1-01"));
         QVERIFY(m.Spider_enter_book_part);
         BackButtonClip::setTakingPresses(true);
         sendKey(m_app->view(), Qt::Key_Escape);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
     }
 
     void leavingAnItemDropsItsPendingAward()
     {
         Model &m = Model::getInstance();
-        XLoading::CurrentPage = "file:///x/gpz1-01";
+        XLoading::CurrentPage = XLoading::LastRequest = "file:///x/gpz1-01";
         m.Spider_enter_book_part = true;
         m.TotalIncorrect = 0;
         const int before = SuccessFunction::finalAttackCount;

@@ -95,7 +95,7 @@ private Q_SLOTS:
         pagestest::click(win(), confirm);
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 1u);
         QCOMPARE(Model::getInstance().Section, 1u);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         QTRY_COMPARE(Service::loadedSection(), 1u);
     }
 
@@ -122,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 5u);
         // A second registration stores nothing more.
         GlobalStorage::Delete(GlobalStorageTableList::SECTION);
-        XLoading::CurrentPage = "section";
+        XLoading::CurrentPage = XLoading::LastRequest = "section";
         if (page)
             page->registerSection();
         QVERIFY(GlobalStorage::load(GlobalStorageTableList::SECTION).isNull());
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("section"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("section"));
     }
 
     void theNextStartSkipsTheGradeChoice_data()
@@ -147,7 +147,7 @@ private Q_SLOTS:
         m_app.reset();
         GlobalStorage::resetForTest();
         restart(0, platform::Profile(profile));
-        QCOMPARE(XLoading::CurrentPage, first);
+        QCOMPARE(XLoading::LastRequest, first);
         QCOMPARE(Model::getInstance().Section, 4u);
     }
 
@@ -163,10 +163,10 @@ private Q_SLOTS:
         ticker().advance(950);
         QCOMPARE(splash->opacity(), 1.0);
         ticker().advance(1000);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("splash"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("splash"));
         QVERIFY(splash->opacity() < 0.1);
         ticker().advance(100);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         QQuickItem *holder = DorviPavrelDevice::GetMainLoader();
         QVERIFY(holder->opacity() < 0.1);
         ticker().advance(1050);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(clipNamed("books_movie")->currentLabel(), QStringLiteral("section2"));
         QVERIFY(!clipNamed("lessons_mc")->isVisible());
         clickWhenActive(booksButton("science"));
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QCOMPARE(Model::getInstance().Spider_book_name, QStringLiteral("science"));
         // Whether or not the book page is there to replace it, the menu remembers its sub-menu
         // once it has left.
@@ -256,7 +256,7 @@ private Q_SLOTS:
         clipNamed("section_mc")->gotoAndStop(2);
         QQuickItem *star = stage::child(pagestest::pageRoot(), "star_mc");
         pagestest::click(win(), star);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("bank"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
         QCOMPARE(Model::getInstance().MainPage_PrevPageClickedFrameNumber, 2.0);
         openMain();
         QCOMPARE(clipNamed("section_mc")->currentFrame(), 2);
@@ -271,21 +271,21 @@ private Q_SLOTS:
         QQuickItem *song = stage::findDescendant(pagestest::pageRoot(), "song");
         ticker().advance(350);
         pagestest::click(win(), song);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         ticker().advance(100);
         pagestest::click(win(), song);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("song"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("song"));
         // A sub-menu's buttons are made anew each time it is shown.
-        XLoading::CurrentPage = "main";
+        XLoading::CurrentPage = XLoading::LastRequest = "main";
         pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "lessons"));
         QCOMPARE(clipNamed("books_movie")->currentLabel(), QStringLiteral("section1"));
         QQuickItem *maths = booksButton("mathematics");
         ticker().advance(350);
         pagestest::click(win(), maths);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         ticker().advance(100);
         pagestest::click(win(), maths);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QCOMPARE(Model::getInstance().Spider_book_name, QStringLiteral("mathematics"));
     }
 
@@ -322,12 +322,12 @@ private Q_SLOTS:
         waitActive(lock);
         pagestest::click(win(), lock);
         if (label == "lock") {
-            QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+            QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
             QVERIFY(AnimateBubble::isRunning());
             QCOMPARE(AnimateBubble::runningTarget(), stage::findDescendant(pagestest::pageRoot(), "setting_mc"));
             AnimateBubble::stop();
         } else {
-            QCOMPARE(XLoading::CurrentPage, QStringLiteral("protect_your_self"));
+            QCOMPARE(XLoading::LastRequest, QStringLiteral("protect_your_self"));
         }
     }
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
         if (MainPageButtonManager::of(b))
             waitActive(b);
         pagestest::click(win(), b);
-        QCOMPARE(XLoading::CurrentPage, page);
+        QCOMPARE(XLoading::LastRequest, page);
         if (button == "tilmaro2")
             QCOMPARE(Model::getInstance().tilmaroIndex, 2u);
         if (button == "persian")
@@ -378,10 +378,11 @@ private Q_SLOTS:
         QCOMPARE(m_exits, 1);
         // The cup from the counter returns here on back.
         pagestest::click(win(), stage::child(root, "shemsh_mc"));
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("cup"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("cup"));
         QVERIFY(Model::getInstance().ClickOnCupIconFromMainPage);
+        XLoading::CurrentPage = "cup";   // the cup is not offered here: as if it had come
         BackButtonClip::action();
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         QVERIFY(!BackButtonClip::showing);
         // A Bazaar build has no PDF button.
         QVERIFY(stage::findDescendant(root, "pdf_mc")->isVisible());

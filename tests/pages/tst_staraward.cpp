@@ -154,7 +154,7 @@ private Q_SLOTS:
             QCOMPARE(litStarsOnScreen(), run.shown);
             // Back leaves the game: overlay gone, stars unlit, counter reset, sound back.
             BackButtonClip::action();
-            QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+            QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
             QVERIFY(!Coins::instance->isVisible());
             QCOMPARE(litStarsOnScreen(), 0);
             QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         ticker().setManual(false);
         pagestest::click(m_app->view(), b);   // a real tap on the on-screen button
         ticker().setManual(true);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QVERIFY(!Coins::instance->isVisible());
         ticker().advance(1000);
         QCOMPARE(litStarsOnScreen(), 0);

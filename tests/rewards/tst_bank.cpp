@@ -2,6 +2,7 @@
 // button's visibility, and where its other buttons lead.
 
 #include "rewards/RewardsFixture.h"
+#include "pages/mother/BackButtonClip.h"
 #include "pages/bank/BankMain.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(shownTotal(page), QStringLiteral("52"));
         QCOMPARE(urlOpener()->log.size(), 2);
         QCOMPARE(MyDb::calculateBankStar().value, 50u);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("bank"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
     }
 
     void bonusCountsInEveryGrade()
@@ -174,9 +175,14 @@ private Q_SLOTS:
         saveGameStars(QStringLiteral("gpz1-02"), 3);
         tap(button(page, QStringLiteral("lottery")));
         QCOMPARE(shownTotal(page), QStringLiteral("3"));
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("lottery"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("lottery"));
         QVERIFY(urlOpener()->log.isEmpty());
         QCOMPARE(MyDb::calculateBankStar().value, 0u);
+        // The lottery is not offered here: its refused load leaves the bank current, so the
+        // first Back leaves the bank instead of opening it again.
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("bank"));
+        QCOMPARE(BackButtonClip::routeFor(XLoading::CurrentPage), QStringLiteral("main"));
     }
 
     void filmButtonsSetTheUnit_data()
@@ -198,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(film);
         const QPoint at = film->mapToScene(QPointF(film->width() / 2, film->height() / 2)).toPoint();
         QTest::mouseClick(env.window(), Qt::LeftButton, {}, at);
-        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("film_animation"));
+        QTRY_COMPARE(XLoading::LastRequest, QStringLiteral("film_animation"));
         QCOMPARE(Model::getInstance().Spider_unit_name, unit);
     }
 };

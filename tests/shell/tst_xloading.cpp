@@ -164,6 +164,9 @@ private Q_SLOTS:
         QTest::qWait(30);
         QCOMPARE(stage::numChildren(m_holder), 1);
         QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
+        // Refused: the page still shown is the current one again, so back routes from it.
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("alpha"));
+        QCOMPARE(XLoading::LastRequest, name);
     }
 
     void gameEventsReachTheStarAward()

@@ -15,10 +15,15 @@
 
 QPointer<QQuickItem> XLoading::MainLoader;
 QString XLoading::CurrentPage;
+QString XLoading::LastRequest;
 
 namespace {
 QPointer<stage::ModuleLoad> g_pending;
 QPointer<stage::Module> g_current;
+// The request name of the page in the holder, and whether the back button was shown for it:
+// what a refused load goes back to.
+QString g_shownPage;
+bool g_shownWithBack = false;
 
 bool isGameFile(const QString &name)
 {
@@ -78,21 +83,30 @@ bool XLoading::loadMovie(const QString &FileName)
                                   ? stage::ModuleHost::loadGame(FileName + Model::MODULE_EXTENSION, MainLoader)
                                   : stage::ModuleHost::loadPage(FileName, MainLoader);
     g_pending = load;
-    QObject::connect(load, &stage::ModuleLoad::loaded, load, [load](stage::Module *m) {
+    QObject::connect(load, &stage::ModuleLoad::loaded, load, [load, FileName](stage::Module *m) {
         if (g_pending != load) {
             delete m;
             return;
         }
         load->deleteLater();
+        g_shownPage = FileName;
+        g_shownWithBack = BackButtonClip::showing;
         onLoaded(m);
     });
+    // A page that cannot be opened changes nothing: the back button keeps routing from the page
+    // still shown, and is not left showing over a page that has none.
     QObject::connect(load, &stage::ModuleLoad::failed, load, [load](const QString &) {
-        if (g_pending == load)
+        if (g_pending == load) {
             g_pending = nullptr;
+            CurrentPage = g_shownPage;
+            if (!g_shownWithBack && BackButtonClip::showing)
+                BackButtonClip::hide();
+        }
         load->deleteLater();
     });
 
     CurrentPage = FileName;
+    LastRequest = FileName;
     if (FileName != QLatin1String("main") && FileName != QLatin1String("splash")
         && FileName != QLatin1String("section"))
         BackButtonClip::show();
@@ -114,4 +128,7 @@ void XLoading::resetForTest()
     delete g_pending.data();
     delete g_current.data();
     CurrentPage.clear();
+    LastRequest.clear();
+    g_shownPage.clear();
+    g_shownWithBack = false;
 }

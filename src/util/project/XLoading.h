@@ -16,6 +16,9 @@ class XLoading
 public:
     static QPointer<QQuickItem> MainLoader;
     static QString CurrentPage;
+    // The name of the last request, also when the page could not be opened (CurrentPage then
+    // goes back to the page still shown): where a tap meant to lead.
+    static QString LastRequest;
 
     // A page name ("main", "book", ...) or the file URL of a stored game module without its
     // extension. Returns false (and opens nothing) when the page holder is not set yet.
