@@ -80,7 +80,7 @@ class TestPageShots : public QObject
             QTest::qWait(20);
         // Entrances, fades and the items' growing in.
         QTest::qWait(1500);
-        return pagestest::currentModuleName() == page || XLoading::CurrentPage == page;
+        return pagestest::currentModuleName() == page || XLoading::LastRequest == page;
     }
 
     void press(QQuickItem *item)

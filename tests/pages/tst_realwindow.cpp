@@ -78,7 +78,7 @@ private Q_SLOTS:
         // Escape is no way out of the grade choice.
         QVERIFY(xdotool({"key", "Escape"}));
         QTest::qWait(150);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("section"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("section"));
 
         QQuickItem *page = pagestest::pageRoot();
         tap(stage::findDescendant(page, "_mc3"));
@@ -108,7 +108,7 @@ private Q_SLOTS:
             if (stage::Clip::childShownOnFrame(g, books->currentFrame()))
                 maths = maths ? maths : stage::findDescendant(g, "mathematics");
         tapWhenActive(maths);
-        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QTRY_COMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QCOMPARE(Model::getInstance().Spider_book_name, QStringLiteral("mathematics"));
         QTRY_VERIFY(!XLoading::hasPendingLoad());
         QTest::qWait(700);   // the back button grows in
@@ -117,7 +117,7 @@ private Q_SLOTS:
         // Back with the real Escape key: the menu of grade 3 again, its books sub-menu remembered.
         focusWindow();
         QVERIFY(xdotool({"key", "Escape"}));
-        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QTRY_COMPARE(XLoading::LastRequest, QStringLiteral("main"));
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
         QVERIFY(!BackButtonClip::showing);
         QQuickItem *again = pagestest::pageRoot();
@@ -135,19 +135,19 @@ private Q_SLOTS:
         Model &m = Model::getInstance();
         m.Spider_enter_book_part = false;
         m.Spider_unit_name = "song";
-        XLoading::CurrentPage = "video";
+        XLoading::CurrentPage = XLoading::LastRequest = "video";
         // Held long enough for the X server to repeat it.
         QVERIFY(xdotool({"keydown", "Escape"}));
         QTest::qWait(900);
         QVERIFY(xdotool({"keyup", "Escape"}));
         QTest::qWait(100);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("song"));
-        XLoading::CurrentPage = "book";
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("song"));
+        XLoading::CurrentPage = XLoading::LastRequest = "book";
         QVERIFY(xdotool({"key", "a", "Return"}));
         QTest::qWait(100);
-        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QVERIFY(xdotool({"key", "Escape"}));
-        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QTRY_COMPARE(XLoading::LastRequest, QStringLiteral("main"));
     }
 
     // Qt knows a repeat by the press it finds queued behind each release; when that press is
