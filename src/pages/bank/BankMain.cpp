@@ -10,6 +10,8 @@
 #include "stage/Events.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/ScaleManager.h"
+#include "pages/mother/BackButtonClip.h"
+#include "stage/DisplayTree.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"
 
 #include <QDebug>
@@ -58,10 +60,22 @@ void BankMain::onAddedToStage()
         return;
     m_built = true;
     ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
-    ScaleManager::myAutoFit(child(QStringLiteral("content_mc")));
+    // The buttons must stay on the screen: fitted inside it, not covering it (on a 4:3 tablet
+    // covering pushes the side buttons and the title off the edges).
+    if (QQuickItem *content = child(QStringLiteral("content_mc"))) {
+        content->setTransformOrigin(QQuickItem::TopLeft);
+        ScaleManager::scaleSameAsSource(content);
+        ScaleManager::setCenter(content);
+    }
     if (QQuickItem *star = child(QStringLiteral("star_mc"))) {
         ScaleManager::scaleSameAsSource(star);
-        star->setPosition(QPointF(ScaleManager::getStageWidth(star), 0));
+        // Left of the shared back button, which shows in the same corner on this page.
+        double right = ScaleManager::getStageWidth(star);
+        // Its width at rest: it may still be growing in.
+        BackButtonClip *back = BackButtonClip::instance;
+        if (back && back->parentItem())
+            right -= back->parentItem()->mapRectToScene(QRectF(back->position(), back->size())).width() + 8 * star->scale();
+        star->setPosition(QPointF(right, 0));
     }
     initButton();
     initVal();

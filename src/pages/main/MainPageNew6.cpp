@@ -25,6 +25,8 @@ QPointer<MainPageNew6> MainPageNew6::instance;
 std::function<void()> MainPageNew6::exitApp = [] { QCoreApplication::quit(); };
 
 namespace {
+
+constexpr double kDesignHeight = 720;
 const QString kEmpty = QStringLiteral("empty");
 
 bool isMenuButton(const QQuickItem *item)
@@ -129,8 +131,10 @@ void MainPageNew6::build()
                 Model::getInstance().MainContentPrevPage = weakBooks->currentLabel().isEmpty() ? kEmpty : weakBooks->currentLabel();
         });
     }
-    // 3. layout
+    // 3. layout, again whenever the window takes another size (the first page of a run is
+    // built before a device window reaches its full size)
     layOut();
+    ScaleManager::onStageResize(root(), this, [this] { layOut(); });
     // 4. the grade's menu
     if (lessons)
         lessons->gotoAndStop(int(m.Section));
@@ -196,7 +200,18 @@ void MainPageNew6::layOut()
         const qreal starX = star ? star->x() : ScaleManager::getStageWidth(shemsh);
         shemsh->setPosition(QPointF(starX - stage::boundsInParent(shemsh).width(), 0));
     }
-    ScaleManager::scaleSameAsSource(child(QStringLiteral("toolbar_mc")));
+    if (QQuickItem *toolbar = child(QStringLiteral("toolbar_mc"))) {
+        // Scaled with the design and kept at its place from the bottom-left corner: at its design
+        // position on a larger screen it would lie over the menu's lower tiles.
+        const QPointF designPos = toolbar->property("designPos").isValid() ? toolbar->property("designPos").toPointF()
+                                                                          : toolbar->position();
+        toolbar->setProperty("designPos", designPos);
+        toolbar->setTransformOrigin(QQuickItem::TopLeft);
+        ScaleManager::scaleSameAsSource(toolbar);
+        const double f = toolbar->scale();
+        toolbar->setPosition(QPointF(designPos.x() * f,
+                                     ScaleManager::getStageHeight(toolbar) - (kDesignHeight - designPos.y()) * f));
+    }
     if (QQuickItem *ballon = child(QStringLiteral("ballon_mc"))) {
         // A decoration: it must not catch presses meant for the buttons below it.
         stage::setMouseEnabled(ballon, false);

@@ -65,10 +65,21 @@ void BackButtonClip::setUp()
             action();
     });
     SharedDorviPavrelLib::initDownUpEffect(this);
-    if (QQuickItem *holder = parentItem()) {
-        ScaleManager::scaleSameAsSource(holder);
-        holder->setPosition(QPointF(0, 0));
-    }
+    layOut();
+    // The first page of a run may come before the window has its full size.
+    ScaleManager::onStageResize(this, this, [this] { layOut(); });
+}
+
+void BackButtonClip::layOut()
+{
+    QQuickItem *holder = parentItem();
+    if (!holder)
+        return;
+    holder->setTransformOrigin(QQuickItem::TopLeft);
+    ScaleManager::scaleSameAsSource(holder);
+    // In the top-right corner of the screen, not of the centred design: on a wide phone the
+    // design's corner lies over the page.
+    holder->setPosition(QPointF(ScaleManager::getStageWidth(holder) - holder->width() * holder->scale(), 0));
 }
 
 void BackButtonClip::applyPressState()

@@ -37,5 +37,6 @@ protected:
 
 private:
     void setUp();
+    void layOut();
     void applyPressState();
 };

@@ -1,0 +1,285 @@
+// Every page of the app, with the shell around it, at the five screen sizes the app must survive:
+// every control that takes a tap is what the stage's hit test finds at its middle and at points
+// inside what it draws, lies inside the window, and every text fits its box. Each page is saved
+// as a picture (layout_<size>_<page>.png) for a person to look at.
+
+#include "pages/pagestest.h"
+#include "stage/Clip.h"
+#include "stage/Events.h"
+#include "stage/Ticker.h"
+#include "support/PageStage.h"
+#include "support/TestEnv.h"
+
+#include <QQuickView>
+
+namespace {
+
+struct PageCase
+{
+    const char *page;
+    std::function<void(Model &)> prepare;
+};
+
+void lessonOne(Model &m)
+{
+    m.Spider_book_name = QStringLiteral("mathematics");
+    m.Spider_lesson_id = QStringLiteral("1");
+    m.Spider_unit_name = QStringLiteral("mylesson");
+}
+
+void firstLesson(Model &m)
+{
+    m.Spider_lesson_id = QStringLiteral("1");
+}
+
+const QList<PageCase> &pageCases()
+{
+    static const QList<PageCase> cases = {
+        {"main", nullptr},
+        {"section", nullptr},
+        {"book", lessonOne},
+        {"dictation", firstLesson},
+        {"song", firstLesson},
+        {"film_animation", [](Model &m) { firstLesson(m); m.Spider_unit_name = QStringLiteral("cartoon"); }},
+        {"tilmaro", [](Model &m) { firstLesson(m); m.tilmaroIndex = 1; }},
+        {"protect_your_self", firstLesson},
+        {"secret_mus", firstLesson},
+        {"pdf", firstLesson},
+        {"bank", nullptr},
+        {"cup", nullptr},
+        {"setting", nullptr},
+        {"phone", nullptr},
+        {"lessonprogram", nullptr},
+        {"examplebuilder1", nullptr},
+        {"examplebuilder3", nullptr},
+    };
+    return cases;
+}
+
+bool shown(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0;
+}
+
+// Whether something the item or its shown descendants draw lies under the scene point.
+bool drawsAt(const QQuickItem *item, const QPointF &p)
+{
+    if (!shown(item) || stage::isEffectLayer(item))
+        return false;
+    const bool inside = item->contains(item->mapFromScene(p));
+    if (item->clip() && !inside)
+        return false;
+    if (inside && item->flags().testFlag(QQuickItem::ItemHasContents))
+        return true;
+    const QList<QQuickItem *> kids = item->childItems();
+    return std::any_of(kids.cbegin(), kids.cend(), [&](const QQuickItem *k) { return drawsAt(k, p); });
+}
+
+bool takesTaps(const QQuickItem *item)
+{
+    return stage::Events::hasListener(const_cast<QQuickItem *>(item), stage::EventType::Click)
+        || stage::Events::hasListener(const_cast<QQuickItem *>(item), stage::EventType::MouseDown);
+}
+
+// The controls a person can tap now: shown, taking presses themselves, not inside a control that
+// is hit as a whole, and smaller than the screen (a page-wide listener is no control).
+void collectControls(QQuickItem *item, const QSizeF &screen, QList<QQuickItem *> &out)
+{
+    if (!shown(item) || stage::isEffectLayer(item))
+        return;
+    if (takesTaps(item) && stage::mouseEnabled(item)) {
+        const QRectF r = testenv::drawnSceneRect(item);
+        if (!r.isEmpty() && r.width() * r.height() < 0.5 * screen.width() * screen.height())
+            out << item;
+    }
+    if (!stage::mouseChildren(item))
+        return;
+    for (QQuickItem *kid : item->childItems())
+        collectControls(kid, screen, out);
+}
+
+// Inside a strip that a scroller moves: such controls are reached by scrolling.
+bool scrolled(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item->parentItem(); i; i = i->parentItem()) {
+        for (const QObject *o : i->children()) {
+            if (o->inherits("ScrollMT"))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool within(const QQuickItem *hit, const QQuickItem *control)
+{
+    for (const QQuickItem *i = hit; i; i = i->parentItem()) {
+        if (i == control)
+            return true;
+    }
+    return false;
+}
+
+// Whether two items belong to different parts of the screen (the shell and the page, or two
+// parts of a page) rather than to one control with its own labels.
+bool separateParts(const QQuickItem *a, const QQuickItem *b, const QQuickItem *stageItem)
+{
+    const QQuickItem *common = a;
+    while (common && !within(b, common))
+        common = common->parentItem();
+    if (!common || common == stageItem || common->parentItem() == stageItem)
+        return true;
+    const QString name = common->objectName();
+    return name == QLatin1String("MainLoader") || common->parentItem()->objectName() == QLatin1String("MainLoader");
+}
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!shown(item))
+        return;
+    if (item->inherits("QQuickText"))
+        out << item;
+    for (QQuickItem *kid : item->childItems())
+        collectTexts(kid, out);
+}
+
+} // namespace
+
+class TestLayoutCheck : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::FreshHome> m_home;
+    std::unique_ptr<AppLauncher> m_app;
+    QStringList m_faults;
+
+    QQuickView *view() const { return m_app->view(); }
+
+    bool open(const QString &page)
+    {
+        XLoading::loadMovie(page);
+        QDeadlineTimer d(8000);
+        while (pagestest::currentModuleName() != page && !d.hasExpired())
+            QTest::qWait(10);
+        settle();
+        return pagestest::currentModuleName() == page;
+    }
+
+    // Entrances, fades and the items' growing in, on the stage's own clock.
+    void settle()
+    {
+        for (int i = 0; i < 40; ++i) {
+            stage::Ticker::instance().advance(50);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(20);
+    }
+
+    void check(const QString &where)
+    {
+        QQuickItem *stageItem = view()->contentItem();
+        const QSizeF screen = stageItem->size();
+        const QRectF window(QPointF(0, 0), screen);
+        QList<QQuickItem *> controls;
+        collectControls(stageItem, screen, controls);
+        for (QQuickItem *c : controls) {
+            const QRectF r = testenv::drawnSceneRect(c);
+            if (!window.adjusted(-1, -1, 1, 1).contains(r) && !scrolled(c))
+                m_faults << QStringLiteral("%1: %2 reaches outside the window (%3,%4 %5x%6)")
+                                .arg(where, testenv::describe(c)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            const QList<QPointF> points{r.center(),
+                                        {r.left() + r.width() * 0.3, r.center().y()},
+                                        {r.left() + r.width() * 0.7, r.center().y()},
+                                        {r.center().x(), r.top() + r.height() * 0.3},
+                                        {r.center().x(), r.top() + r.height() * 0.7}};
+            for (const QPointF &p : points) {
+                if (!window.contains(p) || !drawsAt(c, p))
+                    continue;
+                QQuickItem *hit = testenv::hitAt(view(), p);
+                if (!within(hit, c)) {
+                    m_faults << QStringLiteral("%1: %2 is covered at (%3, %4) by %5")
+                                    .arg(where, testenv::describe(c)).arg(p.x()).arg(p.y()).arg(testenv::describe(hit));
+                    break;
+                }
+            }
+        }
+        QList<QQuickItem *> texts;
+        collectTexts(stageItem, texts);
+        for (QQuickItem *t : texts) {
+            const QString text = t->property("text").toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            // A text under a control of another part of the screen cannot be read.
+            const QPointF mid = t->mapToScene(QPointF(t->width() / 2, t->height() / 2));
+            QQuickItem *over = testenv::hitAt(view(), mid);
+            if (over && !within(t, over) && separateParts(t, over, view()->contentItem())) {
+                for (QQuickItem *i = over; i; i = i->parentItem()) {
+                    if (takesTaps(i) && testenv::drawnSceneRect(i).width() < screen.width() / 2) {
+                        m_faults << QStringLiteral("%1: text \"%2\" (%3) lies under %4")
+                                        .arg(where, text.left(30), testenv::describe(t), testenv::describe(over));
+                        break;
+                    }
+                }
+            }
+            const double cw = t->property("contentWidth").toDouble();
+            const double ch = t->property("contentHeight").toDouble();
+            if (cw > t->width() + 2 || ch > t->height() + 2)
+                m_faults << QStringLiteral("%1: text \"%2\" (%3) is %4x%5, its box %6x%7")
+                                .arg(where, text.left(30), testenv::describe(t)).arg(cw).arg(ch).arg(t->width()).arg(t->height());
+        }
+    }
+
+    void shoot(const QString &size, const QString &name)
+    {
+        QTest::qWait(30);
+        const QImage img = view()->grabWindow();
+        QVERIFY(!img.isNull());
+        img.save(testenv::artefactDir() + QStringLiteral("/layout_%1_%2.png").arg(size, name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLauncher::initApplication();
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        pagestest::setPlatform(platform::Profile::Desktop);
+    }
+
+    void everyPageAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize s : {QSize(1280, 720), QSize(1920, 1080), QSize(2340, 1080), QSize(1024, 768), QSize(2732, 2048)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s;
+    }
+
+    void everyPageAtEverySize()
+    {
+        QFETCH(QSize, size);
+        const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        m_faults.clear();
+        m_home = std::make_unique<testenv::FreshHome>();
+        m_app = std::make_unique<AppLauncher>();
+        QVERIFY(pagestest::start(*m_app, 1));
+        view()->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(view()));
+        QTRY_COMPARE(view()->contentItem()->size(), QSizeF(size));
+        stage::Ticker::instance().setManual(true);
+
+        for (const PageCase &c : pageCases()) {
+            const QString page = QString::fromLatin1(c.page);
+            if (c.prepare)
+                c.prepare(Model::getInstance());
+            if (!open(page)) {
+                m_faults << sizeName + QStringLiteral(" ") + page + QStringLiteral(": did not come");
+                continue;
+            }
+            check(sizeName + QLatin1Char(' ') + page);
+            shoot(sizeName, page);
+        }
+        stage::Ticker::instance().setManual(false);
+        m_app.reset();
+        m_home.reset();
+        QVERIFY2(m_faults.isEmpty(), qPrintable(QLatin1Char('\n') + m_faults.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestLayoutCheck)
+#include "tst_layoutcheck.moc"
