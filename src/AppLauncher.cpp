@@ -3,6 +3,7 @@
 #include "DorviPavrelDevice.h"
 #include "platform/FileUtil.h"
 #include "stage/Clip.h"
+#include "stage/ControlLog.h"
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
 #include "utility/farsi/UiFont.h"
@@ -68,6 +69,7 @@ bool AppLauncher::start(bool show)
     m_view->contentItem()->setSize(m_view->size());
     root->setSize(m_view->size());
     stage::PointerRouter::install(m_view.get());
+    stage::controllog::install(m_view.get());
     if (show)
         m_view->show();
     m_shell = new DorviPavrelDevice(root, m_view.get());

@@ -4,6 +4,7 @@
 #include "model/Model.h"
 #include "pages/mother/BackButtonClip.h"
 #include "sharedfunction/SuccessFunction.h"
+#include "stage/ControlLog.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
@@ -67,6 +68,7 @@ void onLoaded(stage::Module *module)
     module->setParent(holder);
     g_current = module;
     listenForGameEvents(module->root());
+    stage::controllog::pageShown();
 }
 } // namespace
 
