@@ -12,10 +12,13 @@ appear or go); when that has not happened after CHECK_S, the same click is sent 
 Prints: RSS per round, the growth after the first round, the clicks that needed a second try.
 
 Run: bench/walk.py [build folder] [--minutes M | --rounds N]   (default --minutes 20)
+WALK_WRAP="heaptrack -o /tmp/walk" bench/walk.py --rounds 4 runs the app under a tool (RSS is then
+the tool's own process: read the tool's figures instead).
 """
 import os
 import queue
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -43,8 +46,9 @@ class App:
     """The app's process and what its control log says."""
 
     def __init__(self, argv, env):
+        # A session of its own: a wrapping tool and the app end together.
         self.proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                     text=True, errors="replace")
+                                     text=True, errors="replace", start_new_session=True)
         self.dumps = queue.Queue()
         self.lines = []       # the app's other messages, kept for the report
         self.last = Dump(0)
@@ -268,12 +272,12 @@ def main():
                     "XDG_CONFIG_HOME": home + "/config", "XDG_CACHE_HOME": home + "/cache",
                     "XDG_RUNTIME_DIR": home, "DORVIPAVREL_LOG_CONTROLS": "1"})
         env.pop("QT_QPA_PLATFORM", None)
-        app = App([app_bin], env)
+        app = App(os.environ.get("WALK_WRAP", "").split() + [app_bin], env)
         walk = Walk(app, display)
         run(walk, app, minutes, rounds)
     finally:
         if app:
-            app.proc.kill()
+            os.killpg(app.proc.pid, signal.SIGTERM if os.environ.get("WALK_WRAP") else signal.SIGKILL)
             app.proc.wait()
         for p in servers:
             p.terminate()
@@ -283,8 +287,25 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
 
 
+def app_pid(session):
+    """The app's own process in the session (itself, or the child of a wrapping tool)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open("/proc/%s/comm" % entry) as f:
+                comm = f.read().strip()
+        except OSError:
+            continue
+        if int(fields[3]) == session and comm == "dorvipavrel":
+            return int(entry)
+    return session
+
+
 def run(walk, app, minutes, rounds):
-    pid = app.proc.pid
+    pid = app_pid(app.proc.pid)
     for step, name, then in FIRST:
         walk.click(step, name, then, check_s=30 if "download" in step else CHECK_S)
     walk.retries = []   # the walk's figures start at the main menu
