@@ -127,6 +127,7 @@ class Walk:
         self.env = dict(os.environ, DISPLAY=display)
         self.clicks = 0
         self.retries = []   # (step, tries)
+        self.slow = []      # steps whose change came after CHECK_S
 
     def xdo(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True)
@@ -154,7 +155,12 @@ class Walk:
             self.xdo("mousemove", "--sync", pos[0], pos[1], "click", "1")
             self.clicks += 1
             self.app.drain()
-            if self.app.wait_for(lambda d: then(d, before), check_s) is not None:
+            done = self.app.wait_for(lambda d: then(d, before), check_s) is not None
+            # Another page on its way, or the control gone: the click took, the change is slow.
+            if not done and (self.app.last.serial > before.serial or find(self.app.last, name) is None):
+                self.slow.append(step)
+                done = self.app.wait_for(lambda d: then(d, before), 60) is not None
+            if done:
                 if tries > 1:
                     self.retries.append((step, tries))
                     print("  %s: %d clicks" % (step, tries))
@@ -308,7 +314,7 @@ def run(walk, app, minutes, rounds):
     pid = app_pid(app.proc.pid)
     for step, name, then in FIRST:
         walk.click(step, name, then, check_s=30 if "download" in step else CHECK_S)
-    walk.retries = []   # the walk's figures start at the main menu
+    walk.retries, walk.slow = [], []   # the walk's figures start at the main menu
     start = time.monotonic()
     samples = [(0.0, proc_rss_mb(pid))]
     per_round = []
@@ -350,6 +356,8 @@ def report(walk, app, samples, per_round):
             print("median RSS, first half of the later rounds %.1f MB, second half %.1f MB" % (a, b))
     print("clicks that needed a second try: %d%s" % (len(walk.retries), "".join(
         "\n  %s (%d clicks)" % r for r in walk.retries)))
+    if walk.slow:
+        print("changes that came later than %.0f s (not counted as missed): %d" % (CHECK_S, len(walk.slow)))
     warnings = [l for l in app.lines if "CRITICAL" in l or "WARNING" in l.upper()]
     if warnings:
         print("the app's warnings: %d, e.g. %s" % (len(warnings), warnings[0][:200]))
