@@ -42,7 +42,7 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
     const QString real = qEnvironmentVariable("DORVI_APP_DIR");
     const QString assets = m_app.path() + QStringLiteral("/assets/");
     QDir().mkpath(assets + QStringLiteral("pages"));
-    for (const char *dir : {"symbols", "fonts", "db", "layouts", "sounds"})
+    for (const char *dir : {"symbols", "art", "fonts", "db", "layouts", "sounds"})
         link(real + QStringLiteral("/assets/") + QLatin1String(dir), assets + QLatin1String(dir));
     if (options.xml.isEmpty()) {
         link(real + QStringLiteral("/assets/xml_v5"), assets + QStringLiteral("xml_v5"));
