@@ -410,8 +410,9 @@ int Clip::resolveFrame(const QVariant &frame) const
 {
     if (frame.metaType().id() == QMetaType::QString) {
         const int f = frameOfLabel(frame.toString());
-        if (f <= 0)
-            qDebug() << "Clip: no label" << frame.toString() << "on" << this;
+        if (f <= 0) {
+            qWarning() << "Clip: no label" << frame.toString() << "on" << this;
+        }
         return f;
     }
     bool ok = false;

@@ -193,8 +193,19 @@ private:
 
 namespace {
 
+// A misspelt property name would animate nothing without a word: say so.
+void checkProperty(const QObject *target, const QByteArray &name)
+{
+    if (target->metaObject()->indexOfProperty(name.constData()) >= 0
+        || target->dynamicPropertyNames().contains(name))
+        return;
+    qWarning().noquote() << "stage::Tween:" << target->metaObject()->className() << target->objectName()
+                         << "has no property" << QString::fromUtf8(name) << "- check the spelling";
+}
+
 int kindOf(const QObject *target, const QByteArray &name, const QVariant &current)
 {
+    checkProperty(target, name);
     QMetaType type = current.metaType();
     const int index = target->metaObject()->indexOfProperty(name.constData());
     if (index >= 0)

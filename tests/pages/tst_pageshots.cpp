@@ -141,7 +141,6 @@ private Q_SLOTS:
 
         const QList<Shot> shots = {
             {"section", nullptr},
-            {"splash", nullptr},
             {"book", lessonOne},
             {"dictation", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
             {"song", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
@@ -164,6 +163,9 @@ private Q_SLOTS:
             {"mp3player", [](Model &m) {
                  m.Final_Mp3_Path = testenv::buildDir() + QStringLiteral("/content/assets/sounds/song/1/so01-01.mp3");
              }},
+            // Last: the splash opens the menu by itself after its hold, which would overtake a
+            // page loaded after it.
+            {"splash", nullptr},
         };
         for (const Shot &s : shots) {
             const QString page = QString::fromLatin1(s.page);

@@ -66,6 +66,9 @@ private Q_SLOTS:
         QCOMPARE(clip->currentFrame(), 3);
         QCOMPARE(clip->currentLabel(), "Select");
         QCOMPARE(shown(clip.get()), "-bc");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no label \"Selcet\""));
+        clip->gotoAndStop("Selcet");   // a misspelt label is reported and moves nothing
+        QCOMPARE(clip->currentFrame(), 3);
         clip->gotoAndStop(4);
         QCOMPARE(clip->currentLabel(), "Select");   // nearest label at or before
         QCOMPARE(shown(clip.get()), "--c");

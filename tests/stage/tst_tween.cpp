@@ -76,6 +76,15 @@ private Q_SLOTS:
         QCOMPARE(t.m_x, 30.0);
     }
 
+    void misspeltPropertyIsReported()
+    {
+        Target t;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has no property opactiy"));
+        Tween::to(&t, {{"opactiy", 0}}, 0.1, Ease::linear);
+        ticker().advance(200);
+        QCOMPARE(t.m_x, 0.0);
+    }
+
     void newTweenTakesOverTheProperty()
     {
         Target t;
