@@ -10,6 +10,8 @@ Test hooks, chosen by the query of a request:
   ?fault=204, ?fault=304   answer that status with no body
   ?fault=302nolocation     answer 302 with a body but no Location
   ?fault=loop      answer 302 pointing at the same address, for ever
+A path that starts with /slow/ is served as the rest of the path with ?fault=slow, so a whole base
+address can be made slow for code that builds its own addresses.
 """
 
 import argparse
@@ -69,6 +71,10 @@ class ContentHandler(BaseHTTPRequestHandler):
         parsed = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(parsed.query, keep_blank_values=True))
         fault = query.get("fault", "")
+        path_part = parsed.path
+        if path_part.startswith("/slow/"):
+            path_part = path_part[len("/slow"):]
+            fault = fault or "slow"
 
         if fault == "500":
             self._plain(500, b"internal error (fault hook)\n", send_body)
@@ -87,7 +93,7 @@ class ContentHandler(BaseHTTPRequestHandler):
             self.end_headers()
             return
 
-        path = self._resolve(parsed.path)
+        path = self._resolve(path_part)
         if path is None:
             self._plain(404, b"not found\n", send_body)
             return

@@ -338,7 +338,9 @@ private Q_SLOTS:
 
     void downloadShowsProgressAndOutlivesThePage()
     {
-        pointAtServer();
+        // Slow bodies: a small file from a local server could be complete before the next tap.
+        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
         Page env(structure());
         BookMain *page = env.open();
         QVERIFY(page);
