@@ -37,10 +37,9 @@ Clip {
             x: 230; y: -150
             width: 90; height: 50
             totalFrames: 4
-            Repeater {
-                model: [[0, 14, 40], [22, 0, 50], [50, 12, 38]]
-                Rectangle { x: modelData[0]; y: modelData[1]; width: modelData[2]; height: modelData[2] * 0.8; radius: height / 2; color: "white"; opacity: 0.9 }
-            }
+            Rectangle { x: 0; y: 14; width: 40; height: 32; radius: height / 2; color: "white"; opacity: 0.9 }
+            Rectangle { x: 22; y: 0; width: 50; height: 40; radius: height / 2; color: "white"; opacity: 0.9 }
+            Rectangle { x: 50; y: 12; width: 38; height: 30.4; radius: height / 2; color: "white"; opacity: 0.9 }
             Rectangle { property string frames: "2"; x: -30; y: 30; width: 40; height: 26; radius: 13; color: "white"; opacity: 0.8 }
             Rectangle { property string frames: "3"; x: 80; y: 34; width: 34; height: 22; radius: 11; color: "white"; opacity: 0.8 }
             Rectangle { property string frames: "4"; x: 20; y: 44; width: 56; height: 20; radius: 10; color: "white"; opacity: 0.7 }
@@ -73,15 +72,16 @@ Clip {
             color: ["#b0bec5", "#ff7675", "#fdcb6e", "#55efc4", "#74b9ff", "#a29bfe", "#fab1a0", "#81ecec", "#ffeaa7", "#fd79a8"][Math.max(0, parent.currentFrame - 1)]
         }
         // One drawing per kind of item, in the order of the labels.
-        Repeater {
-            model: ["kind_empty", "kind_video", "kind_puzzle", "kind_count", "kind_drag", "kind_match", "kind_sort", "kind_quiz", "kind_letter", "kind_word"]
-            Image {
-                property string frames: String(index + 1)
-                x: 25; y: 8; width: 80; height: 80
-                source: "../art/" + modelData + ".svg"
-                sourceSize: Qt.size(160, 160)
-            }
-        }
+        Image { property string frames: "1"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_empty.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "2"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_video.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "3"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_puzzle.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "4"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_count.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "5"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_drag.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "6"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_match.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "7"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_sort.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "8"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_quiz.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "9"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_letter.svg"; sourceSize: Qt.size(160, 160) }
+        Image { property string frames: "10"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_word.svg"; sourceSize: Qt.size(160, 160) }
 
         Clip {
             id: coin
@@ -92,13 +92,20 @@ Clip {
             totalFrames: 4
             labels: {"none": 1, "star1": 2, "star2": 3, "star3": 4}
             Rectangle { width: 120; height: 40; radius: 20; color: "#ffffff"; opacity: 0.92; border.color: "#f39c12"; border.width: 2 }
-            Repeater {
-                model: 3
-                BookStar {
-                    x: 6 + index * 38; y: 3; width: 34; height: 34
-                    fill: coin.currentFrame - 1 > index ? "#ffd93d" : "#dfe6e9"
-                    edge: coin.currentFrame - 1 > index ? "#d48a00" : "#b2bec3"
-                }
+            BookStar {
+                x: 6; y: 3; width: 34; height: 34
+                fill: coin.currentFrame - 1 > 0 ? "#ffd93d" : "#dfe6e9"
+                edge: coin.currentFrame - 1 > 0 ? "#d48a00" : "#b2bec3"
+            }
+            BookStar {
+                x: 44; y: 3; width: 34; height: 34
+                fill: coin.currentFrame - 1 > 1 ? "#ffd93d" : "#dfe6e9"
+                edge: coin.currentFrame - 1 > 1 ? "#d48a00" : "#b2bec3"
+            }
+            BookStar {
+                x: 82; y: 3; width: 34; height: 34
+                fill: coin.currentFrame - 1 > 2 ? "#ffd93d" : "#dfe6e9"
+                edge: coin.currentFrame - 1 > 2 ? "#d48a00" : "#b2bec3"
             }
         }
     }
