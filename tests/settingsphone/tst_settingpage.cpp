@@ -173,6 +173,12 @@ void TestSettingPage::gradeListOpensAndClosesByStageTaps()
     QPointer<SettingMain> page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);
     QQuickItem *hit = stage::child(page->gradeBox(), QStringLiteral("hit_mc"));
+    // The whole box opens the list: a press on the grade's name, well away from the arrow.
+    const QPoint onName = page->gradeBox()->mapToScene(QPointF(200, 45)).toPoint();
+    QTest::mouseClick(pages.window(), Qt::LeftButton, {}, onName);
+    QVERIFY(page->gradeListShown());
+    QTest::mouseClick(pages.window(), Qt::LeftButton, {}, onName);
+    QVERIFY(!page->gradeListShown());
     tap(hit);
     QVERIFY(page->gradeListShown());
     QVERIFY(page->isWatchingStage());
