@@ -275,11 +275,17 @@ public:
     void load(const QUrl &url) override
     {
         m_pendingSeek = -1;
+        m_restartPending = false;
         m_player.setSource(url);
     }
     void play(qint64 fromMs, int loops) override
     {
-        m_player.setLoops(loops <= 0 ? QMediaPlayer::Infinite : loops);
+        // The loops are counted here: with the player's own looping (a rewind at the end) the
+        // sound output falls silent for good after a few rounds while the player still reports
+        // playing, and a tune meant for the whole run would be lost.
+        m_player.setLoops(1);
+        m_loopsLeft = qMax(0, loops);
+        m_restartPending = false;
         const auto status = m_player.mediaStatus();
         if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia)
             m_pendingSeek = fromMs;
@@ -287,13 +293,21 @@ public:
             m_player.setPosition(fromMs);
         m_player.play();
     }
-    void pause() override { m_player.pause(); }
+    void pause() override
+    {
+        m_restartPending = false;
+        m_player.pause();
+    }
     void resume() override
     {
         if (m_player.playbackState() == QMediaPlayer::PausedState)
             m_player.play();
     }
-    void stop() override { m_player.stop(); }
+    void stop() override
+    {
+        m_restartPending = false;
+        m_player.stop();
+    }
     void seek(qint64 ms) override { m_player.setPosition(ms); }
     qint64 position() const override { return m_player.position(); }
     qint64 duration() const override { return m_player.duration(); }
@@ -308,6 +322,22 @@ private:
                 m_player.setPosition(m_pendingSeek);
             m_pendingSeek = -1;
         } else if (s == QMediaPlayer::EndOfMedia) {
+            if (m_loopsLeft == 0 || --m_loopsLeft > 0) {
+                // A fresh start of the source: a rewind or a stop and play on the ended pipeline
+                // goes silent after some rounds in the same way. Queued, since the player is
+                // still finishing its own end when it tells of it.
+                m_restartPending = true;
+                QMetaObject::invokeMethod(&m_player, [this] {
+                    if (!m_restartPending)
+                        return;   // stopped, paused or loaded anew meanwhile
+                    m_restartPending = false;
+                    const QUrl url = m_player.source();
+                    m_player.setSource(QUrl());
+                    m_player.setSource(url);
+                    m_player.play();
+                }, Qt::QueuedConnection);
+                return;
+            }
             if (m_events.finished)
                 m_events.finished();
         } else if (s == QMediaPlayer::InvalidMedia) {
@@ -320,6 +350,8 @@ private:
     QAudioOutput m_output;
     Events m_events;
     qint64 m_pendingSeek = -1;
+    int m_loopsLeft = 1;   // 0: forever
+    bool m_restartPending = false;
 };
 
 AudioBackendFactory &factoryOverride()
