@@ -2,7 +2,7 @@
 # A test whose file contains the marker "TEST_NEEDS_XVFB" runs under xvfb-run; all others offscreen.
 file(GLOB_RECURSE DORVI_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tst_*.cpp)
 file(GLOB_RECURSE DORVI_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.h)
-add_library(dorvitestsupport STATIC ${DORVI_TEST_SUPPORT} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+add_library(dorvitestsupport STATIC ${DORVI_TEST_SUPPORT})
 target_link_libraries(dorvitestsupport PUBLIC dorvicore Qt6::Test)
 target_include_directories(dorvitestsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(dorvitestsupport PRIVATE BUILD_SOURCE_DIR_FALLBACK="${CMAKE_SOURCE_DIR}")

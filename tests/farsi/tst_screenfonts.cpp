@@ -92,7 +92,8 @@ private Q_SLOTS:
         // Every text a layout writes, and every font family the machine offers for fallback.
         const QRegularExpression literal(QStringLiteral("text:\\s*\"((?:[^\"\\\\]|\\\\.)*)\""));
         QSet<char32_t> chars;
-        QDirIterator it(testenv::sourceDir() + QStringLiteral("/assets"), {QStringLiteral("*.qml"), QStringLiteral("*.dpm")},
+        // The application folder: it holds the generated layouts as well as the committed ones.
+        QDirIterator it(qEnvironmentVariable("DORVI_APP_DIR") + QStringLiteral("/assets"), {QStringLiteral("*.qml"), QStringLiteral("*.dpm")},
                         QDir::Files, QDirIterator::Subdirectories);
         int files = 0;
         while (it.hasNext()) {

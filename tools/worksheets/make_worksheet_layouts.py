@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-# Generates the worksheet builder's page layouts (assets/pages/examplebuilder1..5.dpm) and question
-# banks (assets/symbols/examplebuilder<g>_Book<id>.qml). Seeded, so a run reproduces the committed
-# files. Run from the repository root.
-import random
+# Generates the worksheet builder's page layouts (examplebuilder1..5.dpm) and question banks
+# (assets/symbols/examplebuilder<g>_Book<id>.qml). Seeded, so a run reproduces the committed banks.
+# "--pages DIR" writes only the layouts, into DIR (the build does this); without it, run from the
+# repository root, only the banks are written.
+import argparse, os, random
+ap = argparse.ArgumentParser()
+ap.add_argument("--pages", help="write the page layouts into this folder instead of the banks")
+args = ap.parse_args()
 random.seed(1405)
 FA = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
 def fa(x): return str(x).translate(FA)
@@ -52,7 +56,8 @@ for g in range(1, 6):
                 out.append("        }\n")
             out.append("    }\n")
         out.append("}\n")
-        open(S + f"examplebuilder{g}_Book{book}.qml", "w").write("".join(out))
+        if not args.pages:
+            open(S + f"examplebuilder{g}_Book{book}.qml", "w", encoding="utf-8").write("".join(out))
 
 colors = {"Mathematics": "#4d96ff", "Persian": "#ff6b6b", "Science": "#6bcb77"}
 titles = {"Mathematics": "ریاضی", "Persian": "فارسی", "Science": "علوم"}
@@ -117,12 +122,13 @@ Item {{
         Rectangle {{ x: 1176; y: 71; width: 1104; height: 450; color: "#d7effb" }}
 
 
+        // The book buttons stop short of the top-right corner, where the back button shows.
         Item {{
             objectName: "BookSelector"
             x: 0; y: 0
 ''')
     for i, b in enumerate(books):
-        x = 1100 - i * 170
+        x = 1000 - i * 170
         o.append(f'''            Clip {{
                 objectName: "{b}"
                 x: {x}; y: 6; width: 160; height: 58
@@ -204,4 +210,6 @@ Item {{
     }
 }
 ''')
-    open(f"assets/pages/examplebuilder{g}.dpm", "w").write("".join(o))
+    if args.pages:
+        os.makedirs(args.pages, exist_ok=True)
+        open(os.path.join(args.pages, f"examplebuilder{g}.dpm"), "w", encoding="utf-8").write("".join(o))
