@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -151,19 +152,24 @@ private Q_SLOTS:
         QVERIFY(!dup.called);
     }
 
-    void readOnlyFolderFailsAndWritesNothing()
+    void unwritableFolderFailsAndWritesNothing()
     {
-        const QString dir = m_store.path() + QStringLiteral("/readonly");
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFile f(dir + QStringLiteral("/probe")); f.open(QIODevice::WriteOnly))
-            QSKIP("running as a user who may write into read-only folders");
+        // A file stands where the item's folder must go: no user, root included, can write there.
+        const QString blocked = m_store.path() + QStringLiteral("/unwritable");
+        QVERIFY(QDir().mkpath(blocked));
+        const QString notAFolder = blocked + QStringLiteral("/lesson1");
+        {
+            QFile f(notAFolder);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         Outcome out;
-        QVERIFY(start(url(), dir + QStringLiteral("/gbig-01.dpm"), out));
+        QVERIFY(start(url(), notAFolder + QStringLiteral("/gbig-01.dpm"), out));
         QTRY_VERIFY_WITH_TIMEOUT(out.called, 10000);
         QVERIFY(!out.ok);
-        QVERIFY(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!out.error.isEmpty());
+        QCOMPARE(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("lesson1")});
+        QCOMPARE(QFileInfo(notAFolder).size(), 0);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Ticker.h"
+#include "support/ReadyAdvert.h"
 #include "support/TestEnv.h"
 #include "util/project/ProjectKeyDownManager.h"
 #include "utility/usefulfunction/AnimateBubble.h"
@@ -160,6 +161,26 @@ private Q_SLOTS:
             QCOMPARE(m.Prev_item_Click_Main, QString());
         }
         stage::Ticker::instance().setFrameRate(60);
+    }
+
+    void backToTheMenuShowsTheRunsFirstAdvertOnly()
+    {
+        testenv::ReadyAdvert advert;
+        QVERIFY(advert.ok());
+        XLoading::CurrentPage = "book";
+        BackButtonClip::show();
+        BackButtonClip::action();
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(advert.shows(), 1);
+        QCOMPARE(Model::getInstance().interstitials_counter, 1u);
+        // Another advert ready: once one was shown in this run, leaving to the menu shows none.
+        ProjectAdverts::advertIsReady = true;
+        XLoading::CurrentPage = "bank";
+        BackButtonClip::show();
+        BackButtonClip::action();
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+        QCOMPARE(advert.shows(), 1);
+        QCOMPARE(Model::getInstance().interstitials_counter, 1u);
     }
 
     void onMainBackOnlyBouncesTheExitButton()

@@ -179,14 +179,25 @@ private Q_SLOTS:
     void firstVisitShowsTheGradeMenuWithCounters()
     {
         GlobalStorage::save(GlobalStorageTableList::TOTAL_SHEMSH + "2", 4);
+        // Stars of two grade-2 items and one of grade 3, which the grade-2 counter leaves out.
+        restart(2);
+        Model &m = Model::getInstance();
+        const struct { quint32 grade; const char *item; quint32 stars; } won[] = {
+            {2, "gpz2-01", 3}, {2, "gpz2-02", 2}, {3, "gpz3-01", 3}};
+        for (const auto &w : won) {
+            m.Section = w.grade;
+            m.Spider_book_name = QStringLiteral("mathematics");
+            m.Spider_lesson_id = QStringLiteral("1");
+            m.Spider_file_name = QLatin1String(w.item);
+            QVERIFY(MyDb::saveGameStar(w.stars).ok());
+        }
         restart(2);
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
         QVERIFY(clipNamed("lessons_mc")->isVisible());
         QCOMPARE(clipNamed("lessons_mc")->currentFrame(), 2);
         QCOMPARE(clipNamed("books_movie")->currentLabel(), QStringLiteral("empty"));
         QQuickItem *root = pagestest::pageRoot();
-        QCOMPARE(stage::findDescendant(root, "score_txt")->property("text").toString(),
-                 QString::number(MyDb::calculateAllStar().value));
+        QCOMPARE(stage::findDescendant(root, "score_txt")->property("text").toString(), QStringLiteral("5"));
         QCOMPARE(stage::findDescendant(root, "shemsh_txt")->property("text").toString(), QStringLiteral("4"));
         QCOMPARE(Model::getInstance().exit_mc.data(), stage::findDescendant(root, "exit_mc"));
         QVERIFY(!BackButtonClip::showing);

@@ -10,6 +10,7 @@
 #include "stage/Clip.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
+#include "support/ReadyAdvert.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -222,6 +223,20 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(platform::group("holder")->volume(), 0.5);
         platform::group("holder")->setVolume(1);
+    }
+
+    void closingTheOverlayShowsAReadyAdvert()
+    {
+        testenv::ReadyAdvert advert;
+        QVERIFY(advert.ok());
+        ticker().setManual(true);
+        Coins::Show(3);
+        ticker().advance(2000 + 700);
+        QVERIFY(Coins::instance->isVisible());
+        QCOMPARE(advert.shows(), 0);
+        Coins::hide();
+        QCOMPARE(advert.shows(), 1);
+        QCOMPARE(Model::getInstance().interstitials_counter, 1u);
     }
 
     void aSilentWinSoundStillShowsTheStars()

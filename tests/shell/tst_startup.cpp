@@ -17,6 +17,8 @@
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/MsgBox.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/network/DataLoader.h"
+#include "utility/usefulfunction/network/PostAndGetData.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -170,10 +172,13 @@ private Q_SLOTS:
             script(reply, "close", "1");
         else
             script(reply);
+        PostAndGetData::release(QStringLiteral("_userSettings"));
         AppLauncher app;
         startApp(app);
-        QTest::qWait(expected ? 0 : 300);
-        QTRY_COMPARE(Model::getInstance().show_body_protect, expected);
+        // The switch is read once the reply is in (or has failed), so a 0 is the reply's, not the default.
+        QTRY_VERIFY(PostAndGetData::loader(QStringLiteral("_userSettings"))
+                    && PostAndGetData::loader(QStringLiteral("_userSettings"))->isFinished());
+        QCOMPARE(Model::getInstance().show_body_protect, expected);
     }
 
     void damagedFilesAreKeptAndSavingGoesOn_data()

@@ -170,9 +170,23 @@ private Q_SLOTS:
         }
         QVERIFY(seen.size() > 40);
 
-        QCOMPARE(ServerContract::versionProductName("bazaar"), Model::APPLICATION_NEW_VERSION_ID_BAZAAR);
-        QCOMPARE(ServerContract::versionProductName("apall"), Model::APPLICATION_NEW_VERSION_ID_APALL);
-        QCOMPARE(ServerContract::versionProductName("Bazaar"), Model::APPLICATION_NEW_VERSION_ID_APALL);
+    }
+
+    // The market decides which product the version server is asked about.
+    void marketPicksTheVersionProduct_data()
+    {
+        QTest::addColumn<QString>("market");
+        QTest::addColumn<QString>("product");
+        QTest::newRow("bazaar") << "bazaar" << "com.selunombrin.dorvipavrel.bazaar";
+        QTest::newRow("apall") << "apall" << "com.selunombrin.dorvipavrel";
+        QTest::newRow("case matters") << "Bazaar" << "com.selunombrin.dorvipavrel";
+        QTest::newRow("none") << "" << "com.selunombrin.dorvipavrel";
+    }
+    void marketPicksTheVersionProduct()
+    {
+        QFETCH(QString, market);
+        QFETCH(QString, product);
+        QCOMPARE(ServerContract::versionProductName(market), product);
     }
 
     void decimalText_data()
