@@ -48,13 +48,12 @@ void AdMobManager::resetForTest()
 
 bool AdMobManager::isDesktopOs()
 {
-    return platform::osDescription().contains(QLatin1String("Win"));
+    return platform::isDesktop();
 }
 
 bool AdMobManager::isIPhoneOs()
 {
-    const QString os = platform::osDescription();
-    return os.contains(QLatin1String("iPhone")) || os.toLower().contains(QLatin1String("ipad"));
+    return platform::isIos();
 }
 
 // ---- start -----------------------------------------------------------------------------------

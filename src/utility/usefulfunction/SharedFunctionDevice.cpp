@@ -10,12 +10,7 @@ struct Flags
 
 Flags compute()
 {
-    return Flags{
-        platform::osDescription().contains(QLatin1String("iPhone")),
-        platform::runtimeVersion().contains(QLatin1String("AND")),
-        platform::osDescription().contains(QLatin1String("Win")),
-        platform::playerType() == QLatin1String("PlugIn"),
-    };
+    return Flags{platform::isIos(), platform::isAndroid(), platform::isDesktop(), platform::isWeb()};
 }
 
 Flags &flags()
