@@ -85,7 +85,8 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
     // Device profiles read the screen at first use; resize() makes the window the screen.
     ScaleManager::resetForTest();
     m_window->show();
-    QTest::qWaitForWindowExposed(m_window.get());
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("page stage: the window was not exposed");
     stage::PointerRouter::install(m_window.get());
     m_holder = new QQuickItem(m_window->contentItem());
     m_holder->setObjectName(QStringLiteral("MainLoader"));

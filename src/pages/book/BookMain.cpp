@@ -701,18 +701,14 @@ void BookMain::islandClickPrompt(Event &)
 void BookMain::islandClick(Event &)
 {
     const Model &m = Model::getInstance();
-    const QString grade = QString::number(m.Section);
-    const QString key = SharedFunction::substitute(GlobalStorageTableList::FINISH_SHEMSH_CHECK,
-                                                   {grade, m.Spider_book_name, m.Spider_lesson_id});
-    if (GlobalStorage::load(key).toString() == QLatin1String("check")) {
+    const QString key = GlobalStorageTableList::shemshKey(m.Section, m.Spider_book_name, m.Spider_lesson_id);
+    if (GlobalStorageTableList::shemshAwarded(GlobalStorage::load(key))) {
         XLoading::loadMovie(QStringLiteral("cup"));
         return;
     }
-    GlobalStorage::save(key, QStringLiteral("check"));
-    const QString totalKey = GlobalStorageTableList::TOTAL_SHEMSH + grade;
-    bool ok = false;
-    const qulonglong waiting = GlobalStorage::load(totalKey).toString().toULongLong(&ok);
-    GlobalStorage::save(totalKey, double((ok ? waiting : 0) + 3));
+    GlobalStorage::save(key, GlobalStorageTableList::SHEMSH_AWARDED);
+    const QString totalKey = GlobalStorageTableList::totalShemshKey(m.Section);
+    GlobalStorage::save(totalKey, double(GlobalStorageTableList::goldBars(GlobalStorage::load(totalKey))) + 3);
     hideBackButton(true);
     loadInterlude();
 }

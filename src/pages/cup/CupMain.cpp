@@ -43,16 +43,7 @@ int CupMain::fillPercent(quint64 bars, quint32 grade)
 
 quint32 CupMain::storedCount(const QString &keyConstant, quint32 grade)
 {
-    const QVariant v = GlobalStorage::load(keyConstant + QString::number(grade));
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok || !std::isfinite(n) || n < 0) {
-        qWarning() << "cup: the stored count" << v << "is not a whole number; counting 0";
-        return 0;
-    }
-    return n >= 4294967295.0 ? 4294967295u : quint32(n);
+    return GlobalStorageTableList::goldBars(GlobalStorage::load(keyConstant + QString::number(grade)));
 }
 
 stage::Clip *CupMain::gameClip(const QString &name) const

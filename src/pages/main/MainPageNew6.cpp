@@ -85,16 +85,7 @@ QString MainPageNew6::starTotalText()
 
 quint32 MainPageNew6::goldBars(quint32 grade)
 {
-    const QVariant v = GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + QString::number(grade));
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok || !std::isfinite(n) || n < 0) {
-        qWarning() << "main menu: the stored gold bars" << v << "are not a whole number; showing 0";
-        return 0;
-    }
-    return n >= 4294967295.0 ? 4294967295u : quint32(n);
+    return GlobalStorageTableList::goldBars(GlobalStorage::load(GlobalStorageTableList::totalShemshKey(grade)));
 }
 
 void MainPageNew6::onAddedToStage()
@@ -264,8 +255,8 @@ void MainPageNew6::applyLockLook()
                                 ? group
                                 : stage::findDescendant(group, QStringLiteral("protect_your_self"));
         if (auto *lock = qobject_cast<stage::Clip *>(found)) {
-            const bool unlocked = GlobalStorage::load(GlobalStorageTableList::PROTECT_YOUR_SELF_IS_UNLOCK).toString()
-                                  == QLatin1String("yes");
+            const bool unlocked = GlobalStorageTableList::protectUnlocked(
+                GlobalStorage::load(GlobalStorageTableList::PROTECT_YOUR_SELF_IS_UNLOCK));
             lock->gotoAndStop(unlocked ? QStringLiteral("unlock") : QStringLiteral("lock"));
             return;
         }

@@ -11,12 +11,6 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QRandomGenerator>
-
-namespace {
-// The cache-busting number lies in [0, 9999999).
-constexpr double RND_LIMIT = 9999999.0;
-}
 
 VersionController::VersionController(const QString &ProductName, const QString &appVersion, const QString &URL,
                                      QObject *parent)
@@ -24,16 +18,17 @@ VersionController::VersionController(const QString &ProductName, const QString &
 {
     const QString name = ProductName.isEmpty() ? Model::APPLICATION_NEW_VERSION_ID_APALL : ProductName;
     const QString version = appVersion.isEmpty() ? AirBaseUtil::getProjectVersion() : appVersion;
-    const QString script = URL.isEmpty() ? Model::NEW_VERSION_CHECK_PHP_FILE_PATH : URL;
-    m_url = QUrl(script + QStringLiteral("?Rnd=")
-                 + ServerContract::decimalText(QRandomGenerator::global()->bounded(RND_LIMIT)));
+    const ServerRequest req = ServerContract::versionRequest(name, version);
+    m_url = req.url;
+    if (!URL.isEmpty() && URL != Model::NEW_VERSION_CHECK_PHP_FILE_PATH)
+        m_url = QUrl(URL + QLatin1Char('?') + req.url.query(QUrl::FullyEncoded));
 
     if (!AdvanceReportManager::isUserServerAddress(m_url)) {
         qWarning().noquote() << "version check not sent: its address" << m_url.toDisplayString()
                              << "is not on the user-management server";
         return;
     }
-    const QVariantMap vars = {{QStringLiteral("Name"), name}, {QStringLiteral("Version"), version}};
+    const QVariantMap vars = PostAndGetData::varsFrom(req.fields);
     QPointer<VersionController> self(this);
     m_sent = PostAndGetData::PleasePostData(
         m_url, vars,

@@ -121,11 +121,9 @@ bool myVersionController::updateAdvertDateStamp(const VersionControllerInfo &inf
         return false;
     if (Model::getInstance().ATTACK_MARKET != QLatin1String("bazaar") || info.Tapsell_show_by_date_bazaar.isEmpty())
         return false;
-    const QVariant stored = GlobalStorage::load(GlobalStorageTableList::TAPSELL_TIMMING);
-    bool ok = false;
-    const double stamp = stored.toDouble(&ok);
     // An unset (or unreadable) stamp counts as earlier than now.
-    if (!stored.isNull() && ok && stamp >= double(now.toMSecsSinceEpoch()))
+    if (!GlobalStorageTableList::stampEarlierThan(GlobalStorage::load(GlobalStorageTableList::TAPSELL_TIMMING),
+                                                  now.toMSecsSinceEpoch()))
         return false;
     const QDateTime next = now.toLocalTime().addDays(1);
     return GlobalStorage::save(GlobalStorageTableList::TAPSELL_TIMMING, double(next.toMSecsSinceEpoch()), true);
