@@ -20,6 +20,7 @@
 #include "stage/Tween.h"
 #include "util/project/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
+#include "util/project/ServerContract.h"
 #include "util/project/XLoading.h"
 #include "utility/farsi/CaptionFont.h"
 #include "utility/farsi/FarsiStyle.h"
@@ -304,8 +305,11 @@ QString BookMain::getAttackServerFile()
 {
     const Model &m = Model::getInstance();
     const QString ext = m_pressedExt == Model::EXTENSTION_FOR_LOCAL_VIDEO ? QStringLiteral(".mp4") : m_pressedExt;
-    return Model::FOLDER_PATH_SERVER_BOOKS + m.Spider_book_name + QString::number(m.Section) + QStringLiteral("/lesson")
-           + m.Spider_lesson_id + QLatin1Char('/') + m.Spider_file_name + ext;
+    // Empty when a piece would leave the content tree.
+    return ServerContract::contentUrl(QStringLiteral("books/") + m.Spider_book_name + QString::number(m.Section)
+                                      + QStringLiteral("/lesson") + m.Spider_lesson_id + QLatin1Char('/')
+                                      + m.Spider_file_name + ext)
+        .toString();
 }
 
 void BookMain::changeOtherPages(const QString &, const QString &, const QString &) {}
@@ -879,7 +883,7 @@ void BookMain::downloadFile()
     const QString savePath = getAttackLocalSavepath(code, m_pressedExt);
     const QUrl url(getAttackServerFile());
     hideBackButton(false);
-    if (savePath.isEmpty() || !platform::isPlainName(code)) {
+    if (savePath.isEmpty() || !platform::isPlainName(code) || !url.isValid()) {
         qDebug().noquote() << "book: item code is not a plain name:" << code;
         ToastManager::show(Model::SHOW_MESSAGE_DOWNLOAD_ERROR);
         return;
