@@ -1,8 +1,8 @@
 // Memory of the video page opened and left again and again in a real window (run it under
 // xvfb-run with DORVI_APP_DIR set, like the tests): the resident size after each round, and the
 // growth per round once the first rounds have warmed the caches.
-//   xvfb-run -a -s "-screen 0 1280x720x24" env DORVI_APP_DIR=build/app QT_QPA_PLATFORM=xcb \
-//       DORVI_AUDIO=fake build/bench_videoleak [rounds]
+//   xvfb-run -a -s "-screen 0 1280x720x24" env DORVI_APP_DIR=build/app QT_QPA_PLATFORM=xcb
+//       DORVI_AUDIO=fake build/bench_videoleak [rounds]   (one command line)
 
 #include "media/MediaFixture.h"
 #include "pages/video/VideoLoader.h"
