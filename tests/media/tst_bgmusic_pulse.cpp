@@ -158,7 +158,8 @@ int main(int argc, char **argv)
     qputenv("PULSE_STATE_PATH", g_pulseDir.toLocal8Bit());
     qputenv("PULSE_SERVER", ("unix:" + g_pulseDir + "/native").toLocal8Bit());
     qputenv("DORVI_AUDIO", "real");
-    const QByteArray start = "pulseaudio --daemonize=yes --exit-idle-time=-1 -n --log-target=stderr --log-level=error"
+    // A server left behind by a killed run goes by itself a minute after its last client.
+    const QByteArray start = "pulseaudio --daemonize=yes --exit-idle-time=60 -n --log-target=stderr --log-level=error"
                              " -L 'module-native-protocol-unix auth-anonymous=1 socket=" + g_pulseDir.toLocal8Bit() + "/native'"
                              " -L 'module-null-sink sink_name=dorvi_null rate=22050 channels=1'";
     g_pulseUp = std::system(start.constData()) == 0;
