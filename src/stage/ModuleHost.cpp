@@ -137,8 +137,13 @@ void ModuleLoad::finishPage()
         fail(QStringLiteral("the QML engine has gone"));
         return;
     }
-    QObject *obj = m_component->create(engine->rootContext());
+    // A game may raise its events from Component.onCompleted: its bridge knows the root first.
+    QObject *obj = m_component->beginCreate(engine->rootContext());
     auto *root = qobject_cast<QQuickItem *>(obj);
+    if (root && m_sandbox)
+        m_sandbox->bridge()->setRoot(root);
+    if (obj)
+        m_component->completeCreate();
     if (!root) {
         delete obj;
         fail(m_component->isError() ? errorsOf(m_component) : QStringLiteral("the module's root is not an item"));
@@ -150,7 +155,6 @@ void ModuleLoad::finishPage()
     if (m_sandbox) {
         module->m_isGame = true;
         module->m_sandbox = m_sandbox;
-        m_sandbox->bridge()->setRoot(root);
         m_sandbox = nullptr;
     } else {
         QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
@@ -175,11 +179,6 @@ void ModuleLoad::startGame()
     const QUrl url = m_file.startsWith(QLatin1String("file:")) ? QUrl(m_file) : QUrl::fromLocalFile(m_file);
     if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no game file ") + m_file); });
-        return;
-    }
-    QString refused;
-    if (!GameSandbox::importsAllowed(url.toLocalFile(), &refused)) {
-        QTimer::singleShot(0, this, [this, refused] { fail(QStringLiteral("refused import ") + refused); });
         return;
     }
     m_sandbox = new GameSandbox(url);

@@ -16,6 +16,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 
@@ -67,27 +68,75 @@ public:
     QNetworkAccessManager *create(QObject *parent) override { return new RefusingNam(parent); }
 };
 
+// A qmldir that names a plugin nobody has: an import resolved to it fails. Every import the
+// engine resolves passes here as a qmldir probe, also those of modules that were registered from
+// C++ and need no qmldir at all (the app's own types): without this they would load.
+QString refusingQmldir()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.path() + QStringLiteral("/qmldir");
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("module refused\nplugin dorvi_refused_by_game_sandbox\n");
+        return path;
+    }();
+    return file;
+}
+
 class AllowListInterceptor : public QQmlAbstractUrlInterceptor
 {
 public:
     explicit AllowListInterceptor(const QUrl &moduleFile)
-        : m_moduleFile(QDir::cleanPath(QFileInfo(moduleFile.toLocalFile()).absoluteFilePath()))
-        , m_moduleDir(QFileInfo(moduleFile.toLocalFile()).absolutePath() + QLatin1Char('/'))
+        : m_moduleDir(QFileInfo(moduleFile.toLocalFile()).absolutePath() + QLatin1Char('/'))
         , m_qmlDir(QDir(QLibraryInfo::path(QLibraryInfo::QmlImportsPath)).absolutePath() + QLatin1Char('/'))
     {
     }
 
     QUrl intercept(const QUrl &url, DataType type) override
     {
+        if (type == QmldirFile)
+            return qmldir(url);
         if (allowed(url, type))
             return url;
-        if (type != QmldirFile)   // qmldir probes of the module's own folder are routine
-            qDebug() << "game sandbox: refused" << url.toString();
-        // A file that cannot exist: the load fails instead of reaching the original target.
-        return QUrl(QStringLiteral("file:///nonexistent/refused-by-game-sandbox"));
+        qDebug() << "game sandbox: refused" << url.toString();
+        return nowhere();
     }
 
 private:
+    // A file that cannot exist: the load fails instead of reaching the original target.
+    static QUrl nowhere() { return QUrl(QStringLiteral("file:///nonexistent/refused-by-game-sandbox")); }
+
+    QUrl qmldir(const QUrl &url) const
+    {
+        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : url.toString();
+        // The implicit import of the module's own folder finds nothing.
+        if (path == m_moduleDir + QStringLiteral("qmldir"))
+            return nowhere();
+        if (const QString module = allowedModuleOf(path); !module.isEmpty()) {
+            // Qt's own copy of an allowed module; other places (resources) are probed and skipped.
+            return url.isLocalFile() && path.startsWith(m_qmlDir) && path.count(QLatin1Char('/')) - m_qmlDir.count(QLatin1Char('/')) == module.count(QLatin1Char('/')) + 1
+                       ? url
+                       : nowhere();
+        }
+        qDebug() << "game sandbox: refused import" << url.toString();
+        return QUrl::fromLocalFile(refusingQmldir());
+    }
+
+    // The allowed module a qmldir path belongs to ("QtQuick/Shapes"), or empty. Versioned probes
+    // such as "QtQml.6.4/qmldir" count as their module.
+    static QString allowedModuleOf(const QString &path)
+    {
+        static const QRegularExpression version(QStringLiteral("\\.\\d+(\\.\\d+)?(?=/|$)"));
+        QString dir = QFileInfo(path).path();
+        dir.remove(version);
+        for (const QString &m : GameSandbox::allowedModules()) {
+            if (dir.endsWith(QLatin1Char('/') + m))
+                return m;
+        }
+        return QString();
+    }
+
     bool allowed(const QUrl &url, DataType type) const
     {
         if (url.scheme() == QLatin1String("data") && type == UrlString)
@@ -96,26 +145,11 @@ private:
             return false;
         const QString path = QDir::cleanPath(url.toLocalFile());
         if (path.startsWith(m_qmlDir))
-            return type == QmldirFile || type == QmlFile || type == JavaScriptFile ? inAllowedModule(path) : false;
-        if (!path.startsWith(m_moduleDir))
-            return false;
-        // Its own folder: the module itself and its pictures; no further QML, script or qmldir,
-        // which could import what the module's own imports may not.
-        if (type == QmlFile)
-            return path == m_moduleFile;
-        return type == UrlString;
+            return (type == QmlFile || type == JavaScriptFile) && !allowedModuleOf(path).isEmpty();
+        // Its own folder: QML and scripts there import no more than the module may.
+        return path.startsWith(m_moduleDir);
     }
 
-    bool inAllowedModule(const QString &path) const
-    {
-        // Versioned probes such as "QtQml.6.4/qmldir" count as their module.
-        static const QRegularExpression version(QStringLiteral("\\.\\d+(\\.\\d+)?(?=/|$)"));
-        const QString rel = path.mid(m_qmlDir.size());
-        const QString dir = QFileInfo(rel).path().remove(version);
-        return GameSandbox::allowedModules().contains(dir);
-    }
-
-    QString m_moduleFile;
     QString m_moduleDir;
     QString m_qmlDir;
 };
@@ -128,7 +162,7 @@ quint32 wholeNonNegative(const QVariant &v, double fallback)
         d = fallback;
     if (d < 0)
         return 0;
-    // A game cannot claim more than a thousand wrong answers or a delay over a thousand seconds.
+    // A game cannot claim more than a thousand wrong answers at once.
     return static_cast<quint32>(std::floor(std::min(d, 1000.0)));
 }
 
@@ -143,31 +177,6 @@ const QStringList &GameSandbox::allowedModules()
         QStringLiteral("QtQuick/Layouts"), QStringLiteral("QtQuick/Window"),
     };
     return modules;
-}
-
-bool GameSandbox::importsAllowed(const QString &file, QString *refused)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (refused)
-            *refused = QStringLiteral("(unreadable file)");
-        return false;
-    }
-    const QString text = QString::fromUtf8(f.readAll());
-    // "import X.Y [version] [as Z]" anywhere at the start of a line (after blanks or a ';').
-    static const QRegularExpression importRe(QStringLiteral("(?:^|[;\\n])\\s*import\\s+([^\\s;]+)"));
-    auto it = importRe.globalMatch(text);
-    while (it.hasNext()) {
-        const QString target = it.next().captured(1);
-        QString asPath = target;
-        asPath.replace(QLatin1Char('.'), QLatin1Char('/'));
-        if (target.startsWith(QLatin1Char('"')) || !allowedModules().contains(asPath)) {
-            if (refused)
-                *refused = target;
-            return false;
-        }
-    }
-    return true;
 }
 
 GameSandbox::GameSandbox(const QUrl &moduleFile)
@@ -193,25 +202,40 @@ GameSandbox::~GameSandbox()
     platform::blockExternalUrls(false);
 }
 
-void GameBridge::incorrect(const QVariant &step)
+// Events go out on the next turn of the event loop: a game calling from Component.onCompleted
+// runs before the loader listens, and a game's script never runs app code inside its own call.
+void GameBridge::raise(std::function<void(QQuickItem *)> dispatch)
 {
     if (!m_root)
         return;
-    stage::Event e(GameEventBridge::GAME_INCORRECT_CALL);
-    e.data.insert(QStringLiteral("step"), wholeNonNegative(step, 1));
-    Events::dispatch(m_root, e);
+    QTimer::singleShot(0, m_root, [root = m_root, dispatch = std::move(dispatch)] {
+        if (root)
+            dispatch(root);
+    });
+}
+
+void GameBridge::incorrect(const QVariant &step)
+{
+    const quint32 n = wholeNonNegative(step, 1);
+    raise([n](QQuickItem *root) {
+        stage::Event e(GameEventBridge::GAME_INCORRECT_CALL);
+        e.data.insert(QStringLiteral("step"), n);
+        Events::dispatch(root, e);
+    });
 }
 
 void GameBridge::finish(const QVariant &delaySeconds)
 {
-    if (!m_root)
-        return;
     bool ok = false;
     double d = delaySeconds.toDouble(&ok);
     if (!ok || !std::isfinite(d) || d < 0)
         d = 0.5;
-    GameEventBridge e(GameEventBridge::GAME_FINISH, std::min(d, 1000.0));
-    Events::dispatch(m_root, e);
+    // The back button is locked until the award shows: a game may not hold the child longer.
+    d = std::min(d, MAX_FINISH_DELAY);
+    raise([d](QQuickItem *root) {
+        GameEventBridge e(GameEventBridge::GAME_FINISH, d);
+        Events::dispatch(root, e);
+    });
 }
 
 } // namespace stage

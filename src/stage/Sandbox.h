@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
+#include <functional>
 
 class QQmlEngine;
 class QQmlNetworkAccessManagerFactory;
@@ -23,10 +24,13 @@ public:
 
     // A wrong answer; step is the number of wrong answers to add (normally 1).
     Q_INVOKABLE void incorrect(const QVariant &step = 1);
-    // The game is over; the star award starts after delaySeconds (its fraction is dropped).
+    static constexpr double MAX_FINISH_DELAY = 10.0;
+    // The game is over; the star award starts after delaySeconds (its fraction is dropped, and
+    // more than MAX_FINISH_DELAY counts as that).
     Q_INVOKABLE void finish(const QVariant &delaySeconds = 0.5);
 
 private:
+    void raise(std::function<void(QQuickItem *)> dispatch);
     QPointer<QQuickItem> m_root;
 };
 
@@ -39,12 +43,9 @@ public:
     GameBridge *bridge() const { return m_bridge; }
     QUrl moduleFile() const { return m_file; }
 
-    // Module paths (relative to the QML import folder) a game may import.
+    // Module paths (relative to the QML import folder) a game may import. Every other import,
+    // in the module or in QML it compiles at run time, fails.
     static const QStringList &allowedModules();
-    // Reads the module's import statements; false (and the first refused one) when one names a
-    // module outside the allow-list, a folder or a file. App types are registered for every
-    // engine, so this is what keeps them out of a game.
-    static bool importsAllowed(const QString &file, QString *refused = nullptr);
 
 private:
     QUrl m_file;

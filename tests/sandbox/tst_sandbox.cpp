@@ -1,0 +1,185 @@
+// Hostile game modules against the sandbox, in the real shell: each is refused or stopped, the app
+// keeps running (a heartbeat keeps ticking) and the back button, pressed through the window,
+// still leads out.
+
+#include "pages/mother/BackButtonClip.h"
+#include "pages/pagestest.h"
+#include "sharedfunction/Coins.h"
+#include "sharedfunction/SuccessFunction.h"
+#include "stage/Sandbox.h"
+#include "support/TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// Counts timer ticks on the GUI thread and remembers the longest gap between two of them.
+class Heartbeat : public QObject
+{
+public:
+    Heartbeat()
+    {
+        m_clock.start();
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longestGap = std::max(m_longestGap, now - m_last);
+            m_last = now;
+            ++m_beats;
+        });
+        m_timer.start();
+    }
+    void reset()
+    {
+        m_last = m_clock.elapsed();
+        m_longestGap = 0;
+        m_beats = 0;
+    }
+    int beats() const { return m_beats; }
+    qint64 longestGap() const { return m_longestGap; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longestGap = 0;
+    int m_beats = 0;
+};
+
+} // namespace
+
+class TestSandbox : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<testenv::FreshHome> m_home;
+    std::unique_ptr<AppLauncher> m_app;
+    QTemporaryDir m_games;
+    Heartbeat m_heart;
+
+    QQuickWindow *window() const { return m_app->view(); }
+
+    // Copies a fixture into a lesson folder of its own and returns what the book page would pass
+    // to loadMovie for it.
+    QString install(const QString &fixture)
+    {
+        const QString dir = m_games.path() + QStringLiteral("/books/mathematics1/lesson1/");
+        QDir().mkpath(dir);
+        const QString target = dir + QFileInfo(fixture).fileName();
+        QFile::remove(target);
+        if (!QFile::copy(testenv::sourceDir() + QStringLiteral("/tests/sandbox/fixtures/") + fixture, target))
+            return QString();
+        return QUrl::fromLocalFile(target.chopped(Model::MODULE_EXTENSION.size())).toString();
+    }
+
+    // Opens a game as the book page does.
+    void open(const QString &url)
+    {
+        Model &m = Model::getInstance();
+        m.Spider_book_name = QStringLiteral("mathematics");
+        m.Spider_lesson_id = QStringLiteral("1");
+        m.Spider_file_name = QStringLiteral("gpz1-01");
+        m.Spider_enter_book_part = true;
+        XLoading::loadMovie(url);
+    }
+
+    // The game never became the current module: its load failed and the main menu stayed.
+    void expectRefused(const QString &fixture)
+    {
+        const QString url = install(fixture);
+        QVERIFY(!url.isEmpty());
+        open(url);
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QTest::qWait(100);
+        QCOMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
+    }
+
+    // Presses the back button through the window and waits until it has led off the page.
+    void pressBack(const QString from)
+    {
+        QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->isVisible() && BackButtonClip::takingPresses());
+        QTRY_VERIFY(BackButtonClip::instance->scale() > 0.99);
+        pagestest::click(window(), BackButtonClip::instance);
+        QTRY_VERIFY(XLoading::CurrentPage != from);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLauncher::initApplication();
+        testenv::installToastCapture();
+        pagestest::setPlatform(platform::Profile::Desktop);
+        m_home = std::make_unique<testenv::FreshHome>();
+        m_app = std::make_unique<AppLauncher>();
+        QVERIFY(pagestest::start(*m_app, 1));
+        QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
+    }
+
+    void init()
+    {
+        if (pagestest::currentModuleName() != QLatin1String("main")) {
+            XLoading::loadMovie(QStringLiteral("main"));
+            QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
+        }
+        Coins::hide();
+        SuccessFunction::cancelPending();
+        BackButtonClip::setTakingPresses(true);
+        Model::getInstance().TotalIncorrect = 0;
+        SuccessFunction::finalAttackCount = 0;
+        testenv::toasts().clear();
+        m_heart.reset();
+    }
+
+    void cleanup()
+    {
+        // Whatever a module tried, the app kept its event loop turning.
+        QVERIFY2(m_heart.beats() > 0, "the heartbeat stopped");
+        QVERIFY2(m_heart.longestGap() < 2000, qPrintable(QString::number(m_heart.longestGap())));
+    }
+
+    void cleanupTestCase()
+    {
+        XLoading::resetForTest();
+        m_app.reset();
+    }
+
+    void appTypesCannotBeImported_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("behind a comment") << "import_comment.dpm";
+        QTest::newRow("under a qualifier") << "import_pages.dpm";
+    }
+    void appTypesCannotBeImported()
+    {
+        QFETCH(QString, fixture);
+        QPointer<Coins> coins = Coins::instance;
+        expectRefused(fixture);
+        QCOMPARE(SuccessFunction::finalAttackCount, 0);
+        QCOMPARE(Coins::instance.data(), coins.data());
+    }
+
+    void runTimeQmlImportsOnlyTheAllowList()
+    {
+        QPointer<Coins> coins = Coins::instance;
+        QPointer<BackButtonClip> back = BackButtonClip::instance;
+        open(install(QStringLiteral("import_runtime.dpm")));
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        // The allowed import made its item; nothing else was made.
+        QCOMPARE(Model::getInstance().TotalIncorrect, 10u);
+        QCOMPARE(Coins::instance.data(), coins.data());
+        QCOMPARE(BackButtonClip::instance.data(), back.data());
+        pressBack(XLoading::CurrentPage);
+    }
+
+    void finishDelayIsCapped()
+    {
+        open(install(QStringLiteral("finish_late.dpm")));
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, quint32(stage::GameBridge::MAX_FINISH_DELAY));
+        QVERIFY(!BackButtonClip::takingPresses());
+        SuccessFunction::cancelPending();
+    }
+};
+
+QTEST_MAIN(TestSandbox)
+#include "tst_sandbox.moc"
