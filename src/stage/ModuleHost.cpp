@@ -5,6 +5,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/Sandbox.h"
+#include "stage/SandboxScene.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -69,8 +70,12 @@ void Module::unload()
             stage::removeChild(root);
         delete root;
     }
+    // A game: its items, then the component, its scene and last its engine.
+    delete m_gameRoot.data();
     delete m_component;
     m_component = nullptr;
+    delete m_scene;
+    m_scene = nullptr;
     delete m_sandbox;
     m_sandbox = nullptr;
 }
@@ -137,26 +142,38 @@ void ModuleLoad::finishPage()
         fail(QStringLiteral("the QML engine has gone"));
         return;
     }
-    // A game may raise its events from Component.onCompleted: its bridge knows the root first.
+    auto *module = new Module;
+    module->m_name = m_name;
+    if (m_sandbox) {
+        // The game's items go into a scene of their own before their Component.onCompleted
+        // runs; the app's scene holds only the view of it, on which the game's events arrive.
+        auto *scene = new GameScene;
+        auto *view = new GameView(scene);
+        view->setObjectName(QStringLiteral("game_view"));
+        m_sandbox->bridge()->setRoot(view);
+        module->m_scene = scene;
+        module->m_root = view;
+        module->m_isGame = true;
+        module->m_sandbox = m_sandbox;
+        m_sandbox = nullptr;
+    }
     QObject *obj = m_component->beginCreate(engine->rootContext());
     auto *root = qobject_cast<QQuickItem *>(obj);
-    if (root && m_sandbox)
-        m_sandbox->bridge()->setRoot(root);
+    if (root && module->m_scene) {
+        QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+        root->setParentItem(module->m_scene->contentItem());
+        module->m_gameRoot = root;
+    }
     if (obj)
         m_component->completeCreate();
     if (!root) {
         delete obj;
         fail(m_component->isError() ? errorsOf(m_component) : QStringLiteral("the module's root is not an item"));
+        delete module;
         return;
     }
-    auto *module = new Module;
-    module->m_name = m_name;
-    module->m_root = root;
-    if (m_sandbox) {
-        module->m_isGame = true;
-        module->m_sandbox = m_sandbox;
-        m_sandbox = nullptr;
-    } else {
+    if (!module->m_isGame) {
+        module->m_root = root;
         QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
         if (auto f = factories().value(m_name)) {
             PageController *ctl = f(root);

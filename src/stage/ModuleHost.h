@@ -18,6 +18,7 @@ class QQmlComponent;
 namespace stage {
 
 class GameSandbox;
+class GameScene;
 
 // Base of every page's C++ controller. It is a child of the page's root item, so it dies with it.
 class PageController : public QObject
@@ -45,7 +46,11 @@ public:
     ~Module() override;
     QString name() const { return m_name; }
     bool isGame() const { return m_isGame; }
+    // What the page holder holds: a page's root item, or for a game the view of its scene.
     QQuickItem *root() const { return m_root; }
+    // A game's own root item, in its own scene (null for a page).
+    QQuickItem *gameRoot() const { return m_gameRoot; }
+    GameScene *gameScene() const { return m_scene; }
     PageController *controller() const { return m_controller; }
     // Removes the root from the tree, destroys it, and for a game destroys its engine.
     void unload();
@@ -60,6 +65,8 @@ private:
     QPointer<PageController> m_controller;
     QQmlComponent *m_component = nullptr; // owned
     GameSandbox *m_sandbox = nullptr;   // owned
+    GameScene *m_scene = nullptr;       // owned
+    QPointer<QQuickItem> m_gameRoot;
 };
 
 // A load in progress. Deleting it (or cancel()) drops the load: nothing is ever delivered.

@@ -167,7 +167,7 @@ private Q_SLOTS:
         // Play: one wrong basket, then the right ones.
         press(w, stage::child(cell, "hit_mc"));
         QTRY_VERIFY_WITH_TIMEOUT(XLoading::currentModule() && XLoading::currentModule()->isGame(), 10000);
-        QQuickItem *game = XLoading::currentModule()->root();
+        QQuickItem *game = XLoading::currentModule()->gameRoot();
         QTest::qWait(300);
         shot(w, "game");
         press(w, stage::findDescendant(game, "basket_0"));   // wrong: the balloon is basket 1's colour

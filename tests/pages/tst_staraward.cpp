@@ -61,7 +61,7 @@ class TestStarAward : public QObject
         m.Spider_enter_book_part = true;
         XLoading::loadMovie(QUrl::fromLocalFile(m_game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
-        QQuickItem *root = XLoading::currentModule()->root();
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
         const char *wrongNames[] = {"answer_2", "answer_5"};
         for (int i = 0; i < wrong; ++i) {
             pagestest::click(m_app->view(), stage::findDescendant(root, wrongNames[i % 2]));

@@ -7,6 +7,7 @@
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Sandbox.h"
+#include "utility/usefulfunction/ToastManager.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,17 @@ private:
     qint64 m_longestGap = 0;
     int m_beats = 0;
 };
+
+// Whether a visible item below root shows the text.
+bool showsText(QQuickItem *root, const QString &text)
+{
+    if (!root->isVisible())
+        return false;
+    if (root->property("text").toString().contains(text))
+        return true;
+    const auto children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return showsText(c, text); });
+}
 
 } // namespace
 
@@ -169,6 +181,58 @@ private Q_SLOTS:
         QCOMPARE(Coins::instance.data(), coins.data());
         QCOMPARE(BackButtonClip::instance.data(), back.data());
         pressBack(XLoading::CurrentPage);
+    }
+
+    void gameReachesNoAppItem()
+    {
+        QPointer<BackButtonClip> back = BackButtonClip::instance;
+        const int appItems = int(window()->contentItem()->findChildren<QQuickItem *>().size());
+        open(install(QStringLiteral("walk_parents.dpm")));
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        // One step up (the scene's own content item), nothing foreign below it.
+        QCOMPARE(Model::getInstance().TotalIncorrect, 100u);
+        stage::Module *game = XLoading::currentModule();
+        QVERIFY(game && game->isGame());
+        QVERIFY(game->gameRoot()->window() != window());
+        QCOMPARE(game->root()->window(), window());
+        QVERIFY(back && back->isEnabled());
+        QVERIFY(int(window()->contentItem()->findChildren<QQuickItem *>().size()) >= appItems);
+        ToastManager::show(QStringLiteral("still here"));
+        QTRY_VERIFY(showsText(window()->contentItem(), QStringLiteral("still here")));
+        pressBack(XLoading::CurrentPage);
+    }
+
+    void keysReachTheGameAndEscapeStillLeaves()
+    {
+        open(install(QStringLiteral("keys.dpm")));
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_COMPARE(Model::getInstance().TotalIncorrect, 2u);
+        const QString game = XLoading::CurrentPage;
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("book"));
+        QCOMPARE(SuccessFunction::finalAttackCount, 0);
+    }
+
+    void sampleGameIsDrawnAndPlayedThroughTheWindow()
+    {
+        const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
+        open(QUrl::fromLocalFile(game).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
+        QTest::qWait(300);
+        const QImage shot = window()->grabWindow();
+        shot.save(testenv::artefactDir() + QStringLiteral("/sandbox_game.png"));
+        // The game's sky at the top left, its grass at the bottom: drawn in the app's window.
+        QCOMPARE(shot.pixelColor(20, 20).blue() > 200, true);
+        QCOMPARE(shot.pixelColor(20, 700), QColor("#95d5b2"));
+        pagestest::click(window(), stage::findDescendant(root, "answer_2"));
+        QTRY_COMPARE(Model::getInstance().TotalIncorrect, 1u);
+        pagestest::click(window(), stage::findDescendant(root, "answer_3"));
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
+        SuccessFunction::cancelPending();
     }
 
     void finishDelayIsCapped()

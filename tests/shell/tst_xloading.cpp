@@ -238,7 +238,7 @@ private Q_SLOTS:
         SuccessFunction::finalAttackCount = 0;
         XLoading::loadMovie(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
-        QQuickItem *root = XLoading::currentModule()->root();
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
         for (const char *name : {"answer_2", "answer_4"}) {
             QQuickItem *target = stage::findDescendant(root, name);
             QVERIFY2(target, name);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         XLoading::loadMovie(QUrl::fromLocalFile(evil).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
         QVERIFY(platform::externalUrlsBlocked());
-        QQuickItem *root = XLoading::currentModule()->root();
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
         const QStringList attempts = {"xhr_http", "xhr_file", "open_url", "loader", "image", "dynamic_import"};
         QTest::qWait(500);
         for (const QString &a : attempts) {
