@@ -155,6 +155,15 @@ void ModuleLoad::finishPage()
         module->m_root = view;
         module->m_isGame = true;
         module->m_sandbox = m_sandbox;
+        QPointer<Module> ref(module);
+        m_sandbox->setOnStopped([ref](const QString &reason) {
+            if (!ref)
+                return;
+            QTimer::singleShot(0, ref.data(), [ref, reason] {
+                if (ref)
+                    Q_EMIT ref->stopped(reason);
+            });
+        });
         m_sandbox = nullptr;
     }
     QObject *obj = m_component->beginCreate(engine->rootContext());
@@ -188,7 +197,10 @@ void ModuleLoad::finishPage()
     module->m_component = m_component;
     m_component = nullptr;
     m_cancelled = true;   // delivered once
+    QPointer<GameBridge> bridge = module->m_sandbox ? module->m_sandbox->bridge() : nullptr;
     Q_EMIT loaded(module);
+    if (bridge)
+        bridge->setDelivered();
 }
 
 void ModuleLoad::startGame()

@@ -55,6 +55,11 @@ public:
     // Removes the root from the tree, destroys it, and for a game destroys its engine.
     void unload();
 
+Q_SIGNALS:
+    // A game whose script the watchdog stopped (it ran too long or grew too much); it runs no
+    // more script and should be unloaded. Emitted on a turn of the event loop of its own.
+    void stopped(const QString &reason);
+
 private:
     friend class ModuleHost;
     friend class ModuleLoad;

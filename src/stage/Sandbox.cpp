@@ -2,6 +2,7 @@
 
 #include "gamesevent/GameEventBridge.h"
 #include "stage/Events.h"
+#include "stage/SandboxWatchdog.h"
 #include "platform/UrlGuard.h"
 
 #include <QDebug>
@@ -191,10 +192,26 @@ GameSandbox::GameSandbox(const QUrl &moduleFile)
     m_bridge = new GameBridge(m_engine);
     platform::blockExternalUrls(true);
     m_engine->rootContext()->setContextProperty(QStringLiteral("game"), m_bridge);
+    // Watched from the start: a script may block already while the module is being made.
+    m_watchdog = new GameWatchdog(m_engine, [this](const QString &reason) {
+        if (m_onStopped)
+            m_onStopped(reason);
+    });
+}
+
+void GameSandbox::setOnStopped(std::function<void(const QString &)> stopped)
+{
+    m_onStopped = std::move(stopped);
+    if (m_watchdog->hasTripped())
+        QTimer::singleShot(0, m_bridge, [this] {
+            if (m_onStopped)
+                m_onStopped(m_watchdog->reason());
+        });
 }
 
 GameSandbox::~GameSandbox()
 {
+    delete m_watchdog;
     const auto interceptors = m_engine->urlInterceptors();
     delete m_engine;
     qDeleteAll(interceptors);
@@ -202,16 +219,30 @@ GameSandbox::~GameSandbox()
     platform::blockExternalUrls(false);
 }
 
-// Events go out on the next turn of the event loop: a game calling from Component.onCompleted
-// runs before the loader listens, and a game's script never runs app code inside its own call.
+// A game may raise its events while it is being made (Component.onCompleted), before the loader
+// listens: those wait until the module has been delivered. Later ones go out at once.
 void GameBridge::raise(std::function<void(QQuickItem *)> dispatch)
 {
     if (!m_root)
         return;
-    QTimer::singleShot(0, m_root, [root = m_root, dispatch = std::move(dispatch)] {
-        if (root)
-            dispatch(root);
-    });
+    if (!m_delivered) {
+        m_waiting.push_back(std::move(dispatch));
+        return;
+    }
+    dispatch(m_root);
+}
+
+void GameBridge::setDelivered()
+{
+    m_delivered = true;
+    auto waiting = std::move(m_waiting);
+    m_waiting.clear();
+    QPointer<GameBridge> self(this);
+    for (auto &dispatch : waiting) {
+        if (!self || !m_root)
+            return;
+        dispatch(m_root);
+    }
 }
 
 void GameBridge::incorrect(const QVariant &step)

@@ -9,11 +9,14 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 class QQmlEngine;
 class QQmlNetworkAccessManagerFactory;
 
 namespace stage {
+
+class GameWatchdog;
 
 class GameBridge : public QObject
 {
@@ -29,9 +32,14 @@ public:
     // more than MAX_FINISH_DELAY counts as that).
     Q_INVOKABLE void finish(const QVariant &delaySeconds = 0.5);
 
+    // The loader listens now: events raised before go out.
+    void setDelivered();
+
 private:
     void raise(std::function<void(QQuickItem *)> dispatch);
     QPointer<QQuickItem> m_root;
+    bool m_delivered = false;
+    std::vector<std::function<void(QQuickItem *)>> m_waiting;
 };
 
 class GameSandbox
@@ -43,12 +51,18 @@ public:
     GameBridge *bridge() const { return m_bridge; }
     QUrl moduleFile() const { return m_file; }
 
+    // Called on the event loop when the watchdog has stopped the game's script (see
+    // SandboxWatchdog.h); also when that happened before it was set.
+    void setOnStopped(std::function<void(const QString &reason)> stopped);
+
     // Module paths (relative to the QML import folder) a game may import. Every other import,
     // in the module or in QML it compiles at run time, fails.
     static const QStringList &allowedModules();
 
 private:
     QUrl m_file;
+    GameWatchdog *m_watchdog = nullptr;
+    std::function<void(const QString &)> m_onStopped;
     QQmlEngine *m_engine = nullptr;
     GameBridge *m_bridge = nullptr;
     QQmlNetworkAccessManagerFactory *m_namFactory = nullptr;

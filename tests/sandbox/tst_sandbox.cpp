@@ -7,6 +7,7 @@
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Sandbox.h"
+#include "stage/SandboxWatchdog.h"
 #include "utility/usefulfunction/ToastManager.h"
 #include "support/TestEnv.h"
 
@@ -233,6 +234,28 @@ private Q_SLOTS:
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
         SuccessFunction::cancelPending();
+    }
+
+    void runawayGameIsStopped_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("endless loop") << "runaway_loop.dpm";
+        QTest::newRow("endless loop while made") << "runaway_start.dpm";
+        QTest::newRow("endless allocation") << "memory_hog.dpm";
+    }
+    void runawayGameIsStopped()
+    {
+        QFETCH(QString, fixture);
+        const qint64 before = stage::GameWatchdog::residentBytes();
+        open(install(fixture));
+        QTRY_VERIFY_WITH_TIMEOUT(XLoading::CurrentPage == QLatin1String("book"), 15000);
+        QVERIFY(!XLoading::currentModule() || !XLoading::currentModule()->isGame());
+        QTRY_VERIFY(showsText(window()->contentItem(), QStringLiteral("بسته شد")));
+        // The game's memory went with it (within the budget it may not exceed).
+        QVERIFY(stage::GameWatchdog::residentBytes() - before < stage::GameWatchdog::GROWTH_BUDGET + 100 * 1024 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(pagestest::currentModuleName(), QStringLiteral("book"), 10000);
+        pressBack(QStringLiteral("book"));
+        QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
     }
 
     void finishDelayIsCapped()

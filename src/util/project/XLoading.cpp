@@ -8,6 +8,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "utility/usefulfunction/ToastManager.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -48,6 +49,21 @@ void listenForGameEvents(QQuickItem *root)
     });
 }
 
+// Shown when the watchdog had to stop a game: "This game did not work properly and was closed."
+const QString GAME_STOPPED_MESSAGE = QStringLiteral("این بازی درست کار نکرد و بسته شد.");
+
+// A game that ran away goes at once (its memory with it), and the child is led back as the back
+// button would lead them: to the book page it was opened from.
+void stopGame(stage::Module *module)
+{
+    if (module != g_current)
+        return;
+    SuccessFunction::cancelPending();
+    delete module;
+    ToastManager::show(GAME_STOPPED_MESSAGE);
+    BackButtonClip::action();
+}
+
 void onLoaded(stage::Module *module)
 {
     QQuickItem *holder = XLoading::MainLoader;
@@ -69,6 +85,8 @@ void onLoaded(stage::Module *module)
     g_current = module;
     listenForGameEvents(module->root());
     stage::controllog::pageShown();
+    if (module->isGame())
+        QObject::connect(module, &stage::Module::stopped, module, [module] { stopGame(module); });
 }
 } // namespace
 
