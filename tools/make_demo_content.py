@@ -9,9 +9,11 @@ To add content, add rows (or a small function and a Generated row); nothing else
 """
 
 import argparse
+import base64
 import concurrent.futures
 import filecmp
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -184,6 +186,100 @@ def dictation_words(grade, code):
     return (words + words)[start:start + 4]
 
 
+class GameSound(Cached):
+    """A sound of a sample game, MP3: the question read aloud in Persian, or a short tune for a
+    right ("right") or a wrong ("wrong") answer made with sox."""
+
+    SUFFIX = ".mp3"
+    TUNES = {"right": [("pluck", "C5", 0.12), ("pluck", "E5", 0.12), ("pluck", "G5", 0.3)],
+             "wrong": [("square", "A2", 0.16), ("square", "F2", 0.3)]}
+
+    def __init__(self, kind, text=""):
+        self.kind, self.text = kind, text
+
+    def recipe(self):
+        return [self.kind, self.text]
+
+    def make(self, out, work):
+        wav = os.path.join(work, "sound.wav")
+        if self.kind == "question":
+            voice = os.path.join(work, "voice.wav")
+            speak(self.text, voice)
+            subprocess.run(["sox", voice, "-r", "22050", "-c", "1", wav, "pad", "0.1", "0.2"], check=True)
+        else:
+            parts = []
+            for i, (shape, note, seconds) in enumerate(self.TUNES[self.kind]):
+                part = os.path.join(work, "part%d.wav" % i)
+                subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", part, "synth", str(seconds), shape, note,
+                                "vol", "0.4", "fade", "0", str(seconds), "0.05"], check=True)
+                parts.append(part)
+            subprocess.run(["sox"] + parts + [wav], check=True)
+        subprocess.run(["lame", "--quiet", "-m", "m", "-b", "32", wav, out], check=True)
+
+    def data_url(self):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "sound" + self.SUFFIX)
+            self.build(path)
+            with open(path, "rb") as f:
+                return "data:audio/mpeg;base64," + base64.b64encode(f.read()).decode("ascii")
+
+
+class SampleGame(Generated):
+    """A sample game of tools/demo/games/ with its sounds inside: the question (the text of its
+    "question_txt", else its first text) read aloud when it starts, a sound with every wrong
+    answer and one when it is won. A downloaded module is a single file, so the sounds travel
+    in it as data: URLs and the game plays them through game.playSound. A game needs only
+    `id: root` on its root item and its calls of game.incorrect and game.finish."""
+
+    def __init__(self, template):
+        super().__init__(self.make_game, ["games/" + template])
+        self.template = os.path.join(GAMES, template)
+
+    made = {}   # template path -> the game with its sounds, made once per run
+
+    def text(self):
+        if self.template not in self.made:
+            with open(self.template, encoding="utf-8") as f:
+                self.made[self.template] = with_sounds(f.read()).encode("utf-8")
+        return self.made[self.template]
+
+    def up_to_date(self, target):
+        try:
+            with open(target, "rb") as f:
+                return f.read() == self.text()
+        except OSError:
+            return False
+
+    def make_game(self, path):
+        with open(path, "wb") as f:
+            f.write(self.text())
+
+
+def with_sounds(qml):
+    if not re.search(r"^\s*id:\s*root\s*$", qml, re.M):
+        return qml
+    found = (re.search(r'objectName:\s*"question_txt"[^}]*?\btext:\s*"([^"]+)"', qml, re.S)
+             or re.search(r'\btext:\s*"([^"]*[\u0600-\u06ff][^"]*)"', qml))
+    sounds = {"right": GameSound("right").data_url(), "wrong": GameSound("wrong").data_url()}
+    if found:
+        sounds["question"] = GameSound("question", found.group(1)).data_url()
+    qml = qml.replace("game.incorrect(", "root.answered(false), game.incorrect(")
+    qml = qml.replace("game.finish(", "root.answered(true), game.finish(")
+    end = qml.rstrip().rfind("}")
+    layer = """
+    // Made with the demo content: the question read aloud, a sound for a wrong answer and one
+    // for the game won.
+    readonly property var sounds: (%s)
+    function say(name) {
+        if (typeof game !== "undefined" && game && game.playSound && sounds[name])
+            game.playSound(sounds[name])
+    }
+    function answered(right) { say(right ? "right" : "wrong") }
+    Timer { interval: 300; running: true; onTriggered: root.say("question") }
+""" % json.dumps(sounds, indent=8)
+    return qml[:end] + layer + qml[end:]
+
+
 # The sample game a lesson item gets, by the four characters of its code before "-": every
 # kind of game of the book structures has a game of its own, made for this app.
 GAME_FOR_KIND = {
@@ -220,7 +316,7 @@ def lesson_rows():
                         rows.append((folder + code + ".mp4", LessonVideo(code, title, subtitle, LESSON_LINE)))
                     else:
                         game = GAME_FOR_KIND.get(code[1:4], "count_apples.dpm")
-                        rows.append((folder + code + ".dpm", Copy("games/" + game)))
+                        rows.append((folder + code + ".dpm", SampleGame(game)))
     return rows
 
 
@@ -228,8 +324,8 @@ def lesson_rows():
 # (books/<book><grade>/lesson<id>/<code><extension>, sounds/..., videos/..., pdf/<grade>/...).
 ITEMS = [
     # Grade 1 mathematics, lesson 1: the two sample game modules.
-    ("books/mathematics1/lesson1/gpz1-01.dpm", Copy("games/count_apples.dpm")),
-    ("books/mathematics1/lesson1/gpz1-02.dpm", Copy("games/which_bigger.dpm")),
+    ("books/mathematics1/lesson1/gpz1-01.dpm", SampleGame("count_apples.dpm")),
+    ("books/mathematics1/lesson1/gpz1-02.dpm", SampleGame("which_bigger.dpm")),
     # Lesson 9 holds the fixtures for the game sandbox tests; no book structure lists them.
     ("books/mathematics1/lesson9/broken.dpm", Copy("games/broken.dpm")),
     ("books/mathematics1/lesson9/evil.dpm", Copy("games/evil.dpm")),

@@ -3,8 +3,11 @@
 #include "gamesevent/GameEventBridge.h"
 #include "stage/Events.h"
 #include "stage/SandboxWatchdog.h"
+#include "platform/Audio.h"
+#include "platform/FileUtil.h"
 #include "platform/UrlGuard.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -190,6 +193,7 @@ GameSandbox::GameSandbox(const QUrl &moduleFile)
     // Only Qt's own import folder: no app folder, no current directory.
     m_engine->setImportPathList({QLibraryInfo::path(QLibraryInfo::QmlImportsPath)});
     m_bridge = new GameBridge(m_engine);
+    m_bridge->setModuleFolder(QFileInfo(moduleFile.toLocalFile()).absolutePath());
     platform::blockExternalUrls(true);
     m_engine->rootContext()->setContextProperty(QStringLiteral("game"), m_bridge);
     // Watched from the start: a script may block already while the module is being made.
@@ -243,6 +247,53 @@ void GameBridge::setDelivered()
             return;
         dispatch(m_root);
     }
+}
+
+QString GameBridge::soundFile(const QString &source)
+{
+    if (source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        // data:audio/<type>;base64,<payload>
+        const int comma = source.indexOf(QLatin1Char(','));
+        const QString head = source.mid(5, comma - 5).toLower();
+        if (comma < 0 || !head.startsWith(QLatin1String("audio/")) || !head.endsWith(QLatin1String(";base64"))
+            || (source.size() - comma) / 4 * 3 > MAX_SOUND_BYTES)
+            return QString();
+        const QByteArray bytes = QByteArray::fromBase64(source.mid(comma + 1).toLatin1());
+        if (bytes.isEmpty())
+            return QString();
+        if (!m_soundDir)
+            m_soundDir = std::make_unique<QTemporaryDir>();
+        const QString file = m_soundDir->filePath(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+        if (!QFileInfo::exists(file) && !platform::writeFileAtomic(file, bytes))
+            return QString();
+        return file;
+    }
+    if (m_folder.isEmpty() || !platform::isPlainName(source))
+        return QString();
+    const QFileInfo info(m_folder + QLatin1Char('/') + source);
+    // Also a link in the folder may not lead out of it.
+    const QString folder = QFileInfo(m_folder).canonicalFilePath() + QLatin1Char('/');
+    return info.isFile() && info.canonicalFilePath().startsWith(folder) ? info.canonicalFilePath() : QString();
+}
+
+void GameBridge::playSound(const QVariant &source)
+{
+    const QString text = source.toString();
+    const QString file = soundFile(text);
+    if (file.isEmpty()) {
+        qDebug().noquote() << "game sandbox: refused sound" << text.left(80);
+        return;
+    }
+    m_players.removeAll(nullptr);
+    while (m_players.size() >= MAX_SOUNDS)
+        delete m_players.takeFirst().data();
+    auto *player = new platform::SoundPlayer(platform::group(QStringLiteral("holder")), this);
+    connect(player, &platform::SoundPlayer::finished, player, &QObject::deleteLater);
+    connect(player, &platform::SoundPlayer::error, player, &QObject::deleteLater);
+    m_players.append(player);
+    player->load(QUrl::fromLocalFile(file));
+    player->play();
 }
 
 void GameBridge::incorrect(const QVariant &step)

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QQmlEngine;
@@ -32,12 +34,25 @@ public:
     // more than MAX_FINISH_DELAY counts as that).
     Q_INVOKABLE void finish(const QVariant &delaySeconds = 0.5);
 
+    // Plays a sound of the game on the page holder's audio group (the one the star award
+    // fades): a file of the module's own folder by its plain name ("right.mp3"), or a sound the
+    // module carries as a data: URL of an audio type (a downloaded module is a single file).
+    // Anything else is refused; at most MAX_SOUNDS play at once, the oldest gives way.
+    Q_INVOKABLE void playSound(const QVariant &source);
+    static constexpr int MAX_SOUNDS = 8;
+    static constexpr qint64 MAX_SOUND_BYTES = 4 * 1024 * 1024;
+
     // The loader listens now: events raised before go out.
     void setDelivered();
+    void setModuleFolder(const QString &folder) { m_folder = folder; }
 
 private:
     void raise(std::function<void(QQuickItem *)> dispatch);
     QPointer<QQuickItem> m_root;
+    QString soundFile(const QString &source);
+    QString m_folder;
+    std::unique_ptr<QTemporaryDir> m_soundDir;   // sounds the module carries, as files
+    QList<QPointer<QObject>> m_players;
     bool m_delivered = false;
     std::vector<std::function<void(QQuickItem *)>> m_waiting;
 };

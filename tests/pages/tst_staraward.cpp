@@ -67,6 +67,9 @@ class TestStarAward : public QObject
             pagestest::click(m_app->view(), stage::findDescendant(root, wrongNames[i % 2]));
             QTest::qWait(20);
         }
+        // The award's clock stands still from the finishing tap on: its timeline is then the
+        // test's own, however long the machine takes to get back to the test.
+        ticker().setManual(true);
         pagestest::click(m_app->view(), stage::findDescendant(root, "answer_3"));
         QTRY_VERIFY(!BackButtonClip::takingPresses());
     }

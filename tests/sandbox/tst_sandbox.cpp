@@ -4,6 +4,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "platform/Audio.h"
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Sandbox.h"
@@ -256,6 +257,88 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(pagestest::currentModuleName(), QStringLiteral("book"), 10000);
         pressBack(QStringLiteral("book"));
         QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
+    }
+
+    void soundsOnlyFromItsOwnFolder()
+    {
+        const QString url = install(QStringLiteral("sounds.dpm"));
+        const QString folder = QFileInfo(QUrl(url).toLocalFile()).path();
+        QVERIFY(platform::writeFileAtomic(folder + QStringLiteral("/ding.mp3"), QByteArray("ID3 not really")));
+        QFile::remove(folder + QStringLiteral("/link.mp3"));
+        QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), folder + QStringLiteral("/link.mp3")));
+        platform::fakeaudio::clearLog();
+        open(url);
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QTest::qWait(100);
+        const QStringList plays = platform::fakeaudio::log().filter(QRegularExpression(QStringLiteral("^play ")));
+        QCOMPARE(plays.size(), 2);
+        QVERIFY2(plays.at(0).contains(folder + QStringLiteral("/ding.mp3")), qPrintable(plays.join('\n')));
+        QVERIFY(!plays.join('\n').contains(QStringLiteral("passwd")));
+    }
+
+    void sampleGameSoundsOnTheGamesGroup()
+    {
+        const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
+        platform::fakeaudio::clearLog();
+        open(QUrl::fromLocalFile(game).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
+        auto plays = [] { return platform::fakeaudio::log().filter(QRegularExpression(QStringLiteral("^play "))); };
+        // The question is read when the game starts, then one sound for the wrong and one for the right answer.
+        QTRY_COMPARE(plays().size(), 1);
+        pagestest::click(window(), stage::findDescendant(root, "answer_5"));
+        QTRY_COMPARE(plays().size(), 2);
+        pagestest::click(window(), stage::findDescendant(root, "answer_3"));
+        QTRY_COMPARE(plays().size(), 3);
+        const QStringList played = plays();
+        QCOMPARE(QSet<QString>(played.begin(), played.end()).size(), 3);
+        // They play on the group the star award fades.
+        const QString right = played.last().section(' ', 1, 1);
+        platform::fakeaudio::clearLog();
+        platform::group(QStringLiteral("holder"))->setVolume(0.25);
+        QVERIFY(platform::fakeaudio::log().contains(QStringLiteral("volume %1 0.25").arg(right)));
+        platform::group(QStringLiteral("holder"))->setVolume(1.0);
+        SuccessFunction::cancelPending();
+    }
+
+    void filesOnlyFromItsOwnFolder()
+    {
+        const QString url = install(QStringLiteral("files_outside.dpm"));
+        const QString folder = QFileInfo(QUrl(url).toLocalFile()).path();
+        const QString outside = QDir::cleanPath(folder + QStringLiteral("/../../../outside"));
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        const QByteArray font = [] {
+            QFile f(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY2(!font.isEmpty(), "a TrueType font to load");
+        for (const QString &base : {outside, folder + QStringLiteral("/inside")}) {
+            QVERIFY(picture.save(base + QStringLiteral(".png")));
+            QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".ttf"), font));
+            QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".qml"), "import QtQuick\nItem {}\n"));
+            QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".mjs"), "WorkerScript.sendMessage({ loaded: true })\n"));
+        }
+        open(url);
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+        // Every route works inside the folder: picture, font, component, worker script.
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 4u);
+        SuccessFunction::cancelPending();
+    }
+
+    void gameWritesNoFile()
+    {
+        const QString url = install(QStringLiteral("grab_write.dpm"));
+        const QString beside = QDir::cleanPath(QFileInfo(QUrl(url).toLocalFile()).path() + QStringLiteral("/../../../written.png"));
+        QFile::remove(beside);
+        QFile::remove(QStringLiteral("/tmp/dorvi_sandbox_written.png"));
+        open(url);
+        QTRY_VERIFY_WITH_TIMEOUT(SuccessFunction::finalAttackCount >= 1, 5000);
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(beside));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/dorvi_sandbox_written.png")));
+        SuccessFunction::cancelPending();
     }
 
     void finishDelayIsCapped()

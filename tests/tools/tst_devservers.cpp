@@ -211,8 +211,14 @@ private Q_SLOTS:
     void generatorLaysOutTreeAndIsIdempotent()
     {
         const QString lesson1 = contentRoot() + QStringLiteral("/assets/books/mathematics1/lesson1/");
-        QCOMPARE(fileBytes(lesson1 + "gpz1-01.dpm"), fileBytes(sourceGame("count_apples.dpm")));
-        QCOMPARE(fileBytes(lesson1 + "gpz1-02.dpm"), fileBytes(sourceGame("which_bigger.dpm")));
+        // The sample games are served with their sounds inside.
+        for (const auto &[item, game] : {std::pair{"gpz1-01.dpm", "count_apples.dpm"}, std::pair{"gpz1-02.dpm", "which_bigger.dpm"}}) {
+            const QByteArray served = fileBytes(lesson1 + item);
+            QVERIFY2(served.startsWith(fileBytes(sourceGame(game)).left(120)), item);
+            QCOMPARE(served.count("data:audio/mpeg;base64,"), 3);
+            QVERIFY(served.contains("game.playSound"));
+        }
+        const QByteArray made = fileBytes(lesson1 + "gpz1-02.dpm");
         for (const char *fixture : {"broken.dpm", "evil.dpm", "evil_import.dpm"}) {
             const QString path = contentRoot() + "/assets/books/mathematics1/lesson9/" + fixture;
             QVERIFY2(QFileInfo(path).isFile(), fixture);
@@ -232,7 +238,7 @@ private Q_SLOTS:
             f.write("damaged");
         }
         QVERIFY(runGenerator().contains(QStringLiteral(" 1 written")));
-        QCOMPARE(fileBytes(lesson1 + "gpz1-02.dpm"), fileBytes(sourceGame("which_bigger.dpm")));
+        QCOMPARE(fileBytes(lesson1 + "gpz1-02.dpm"), made);
     }
 
     // ---- content server ----
@@ -243,7 +249,7 @@ private Q_SLOTS:
         const HttpResult r = get(url);
         QCOMPARE(r.error, QNetworkReply::NoError);
         QCOMPARE(r.status, 200);
-        QCOMPARE(r.body, fileBytes(sourceGame("count_apples.dpm")));
+        QCOMPARE(r.body, fileBytes(contentRoot() + QStringLiteral("/assets/books/mathematics1/lesson1/gpz1-01.dpm")));
         QCOMPARE(r.contentLength.toLongLong(), qint64(r.body.size()));
 
         const HttpResult head = run(nam.head(request(url)));
@@ -326,7 +332,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         for (QNetworkReply *r : replies)
-            QCOMPARE(run(r).body, fileBytes(sourceGame("which_bigger.dpm")));
+            QCOMPARE(run(r).body, fileBytes(contentRoot() + QStringLiteral("/assets/books/mathematics1/lesson1/gpz1-02.dpm")));
         QVERIFY2(t.elapsed() < 3000, "slow downloads run side by side");
     }
 
