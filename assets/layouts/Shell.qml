@@ -33,7 +33,7 @@ Item {
                 border.color: "#ffb347"; border.width: 12
             }
             Text {
-                x: 240; y: 140; width: 800
+                x: 240; y: 128; width: 800
                 horizontalAlignment: Text.AlignHCenter
                 text: "آفرین!"
                 font.family: "Vazirmatn FD"
@@ -43,7 +43,7 @@ Item {
             }
                 Clip {
                     objectName: "C1"
-                    x: 330; y: 250
+                    x: 330; y: 320
                     width: 200; height: 200
                     totalFrames: 12
                     loop: false
@@ -58,7 +58,7 @@ Item {
                 }
                 Clip {
                     objectName: "C2"
-                    x: 540; y: 200
+                    x: 540; y: 270
                     width: 240; height: 240
                     totalFrames: 12
                     loop: false
@@ -73,7 +73,7 @@ Item {
                 }
                 Clip {
                     objectName: "C3"
-                    x: 790; y: 250
+                    x: 790; y: 320
                     width: 200; height: 200
                     totalFrames: 12
                     loop: false
