@@ -191,7 +191,7 @@ void TestPhonePage::fromSettingsBothSteps()
     QTRY_VERIFY_WITH_TIMEOUT(page->isCheckStep, 5000);
     QCOMPARE(page->codeBox()->component()->opacity(), 1.0);
     QCOMPARE(page->registerButton()->currentFrame(), 2);
-    QCOMPARE(page->registerButton()->y(), 600.0);
+    QCOMPARE(page->registerButton()->y(), 654.0);
     QTRY_COMPARE(page->registerButton()->brightness(), 0.0);
     QVERIFY(takesTaps(page));
     QVERIFY(stage::child(stage::child(page->root(), QStringLiteral("content_mc")), QStringLiteral("title2_mc"))->isVisible());

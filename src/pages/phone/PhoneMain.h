@@ -28,7 +28,7 @@ public:
     // false while the number is asked, true once the code is asked.
     bool isCheckStep = false;
     // Where the send button goes when the code box is shown (panel design coordinates).
-    int y_for_register_mc_after_code = 600;
+    int y_for_register_mc_after_code = 654;
 
     void registerClick();
     bool isWaiting() const { return m_request != nullptr; }
