@@ -147,6 +147,26 @@ class Walk:
         raise RuntimeError("%s: no control %s at rest on the screen; it shows %s" %
                            (step, name, sorted(p for p, v in self.app.last.controls.items() if v[2])))
 
+    def wait_after_click(self, name, test, before, check_s):
+        """Whether test came true. False only once check_s has passed and the app, still
+        answering, has shown the same page with the control in three dumps since the click; a
+        busy app or another page on its way is waited for (up to a minute)."""
+        start = time.monotonic()
+        unchanged = 0
+        while time.monotonic() - start < 60:
+            d = self.app.next_dump(1.0)
+            if d is None:
+                continue
+            if test(d):
+                if time.monotonic() - start > check_s:
+                    self.slow.append(name)
+                return True
+            if d.serial == before.serial and find(d, name) is not None:
+                unchanged += 1
+            if unchanged >= 3 and time.monotonic() - start >= check_s:
+                return False
+        return False
+
     def click(self, step, name, then, check_s=CHECK_S):
         """Click control name until then holds; count the clicks that needed another try."""
         for tries in range(1, TRIES + 1):
@@ -155,11 +175,7 @@ class Walk:
             self.xdo("mousemove", "--sync", pos[0], pos[1], "click", "1")
             self.clicks += 1
             self.app.drain()
-            done = self.app.wait_for(lambda d: then(d, before), check_s) is not None
-            # Another page on its way, or the control gone: the click took, the change is slow.
-            if not done and (self.app.last.serial > before.serial or find(self.app.last, name) is None):
-                self.slow.append(step)
-                done = self.app.wait_for(lambda d: then(d, before), 60) is not None
+            done = self.wait_after_click(name, lambda d: then(d, before), before, check_s)
             if done:
                 if tries > 1:
                     self.retries.append((step, tries))
