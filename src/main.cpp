@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
 #if defined(__GLIBC__)
     // Every player, loader and network thread would get a malloc arena of its own, and what
     // they free stays resident there: walking the pages for 20 minutes grew the process from
-    // 300 to 490 MB with a live heap of about 80 MB. Two arenas keep it flat. Before any thread.
+    // 300 to 513 MB with a live heap of about 80 MB. Two arenas keep it flat. Before any thread.
     mallopt(M_ARENA_MAX, 2);
 #endif
     QGuiApplication app(argc, argv);
