@@ -11,5 +11,5 @@ dorvi_setup() {
     # The tests run with every assertion on.
     cmake "$BUILD" -DCMAKE_BUILD_TYPE=Checked
   fi
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"${DORVI_JOBS:-$(nproc)}"
 }
