@@ -35,7 +35,7 @@ class Page : public testenv::PageStage
 {
 public:
     // xml: the grade-1 book-structure file.
-    explicit Page(const QByteArray &xml) : PageStage(options(xml))
+    explicit Page(const QByteArray &xml, const QSize &size = QSize(1280, 720)) : PageStage(options(xml, size))
     {
         Model &m = Model::getInstance();
         m.Spider_book_name = QStringLiteral("mathematics");
@@ -59,9 +59,10 @@ public:
     }
 
 private:
-    static testenv::PageOptions options(const QByteArray &xml)
+    static testenv::PageOptions options(const QByteArray &xml, const QSize &size)
     {
         testenv::PageOptions o;
+        o.size = size;
         o.pages = QStringList{QStringLiteral("book")};
         o.xml = xml;
         return o;

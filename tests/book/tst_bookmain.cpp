@@ -105,6 +105,31 @@ private Q_SLOTS:
         QVERIFY(page->scroller());
     }
 
+    // The title pill grows with the page and keeps to the middle of the top edge on every screen.
+    void titleScalesAndCentres_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("factor");
+        QTest::newRow("1280x720") << QSize(1280, 720) << 1.0;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.5;
+        QTest::newRow("2340x1080") << QSize(2340, 1080) << 1.5;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 0.8;
+        QTest::newRow("2732x2048") << QSize(2732, 2048) << 2732.0 / 1280;
+    }
+    void titleScalesAndCentres()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, factor);
+        Page env(structure(), size);
+        BookMain *page = env.open();
+        QVERIFY(page);
+        const QRectF title = stage::boundsInParent(stage::child(page->root(), "title_mc"));
+        QCOMPARE(title.width(), 400 * factor);
+        QCOMPARE(title.height(), 90 * factor);
+        QCOMPARE(title.center().x(), size.width() / 2.0);
+        QCOMPARE(title.y(), 24 * factor);
+    }
+
     void entranceDelaysAndStoredState()
     {
         Page env(structure());

@@ -246,6 +246,15 @@ void BookMain::initItemPosition()
         ScaleManager::scaleSameAsSource(chooser);
         ScaleManager::setCenter(chooser);
     }
+    // The title pill grows with the side panel and stays in the middle of the screen's top edge,
+    // at its design distance from that edge scaled alike.
+    if (QQuickItem *title = child(QStringLiteral("title_mc"))) {
+        if (!title->property("designY").isValid())
+            title->setProperty("designY", title->y());
+        ScaleManager::scaleSameAsSource(title);
+        title->setY(title->property("designY").toReal() * title->scale());
+        ScaleManager::setCenter(title, true, false);
+    }
 }
 
 // ---- hooks ----------------------------------------------------------------------------------
