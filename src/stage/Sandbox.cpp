@@ -17,12 +17,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlAbstractUrlInterceptor>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtQml/qqml.h>
 #include <cmath>
+#include <set>
 
 namespace stage {
 
@@ -158,6 +161,34 @@ private:
     QString m_qmlDir;
 };
 
+// Canvas is the one item that reads files past the URL check (loadImage, drawImage and
+// createPattern with an address, read back by getImageData and toDataURL) and writes them
+// (save() takes any path). The app draws no Canvas, so the type is taken out of the process
+// before the first game runs: in a game, in any QML it loads or compiles, Canvas is not a type.
+void removeCanvasType()
+{
+    static bool removed = false;
+    if (removed)
+        return;
+    removed = true;
+    // QtQuick registers its types when it is first imported.
+    if (qmlTypeId("QtQuick", 2, 0, "Item") < 0) {
+        QQmlEngine engine;
+        QQmlComponent probe(&engine);
+        probe.setData("import QtQuick\nItem {}\n", QUrl());
+    }
+    // One type per revision; the scan also finds the one Qt keeps under minor 254.
+    std::set<int> ids;
+    for (int major : {2, 6}) {
+        for (int minor = 0; minor < 256; ++minor) {
+            if (const int id = qmlTypeId("QtQuick", major, minor, "Canvas"); id >= 0)
+                ids.insert(id);
+        }
+    }
+    for (int id : ids)
+        QQmlPrivate::qmlunregister(QQmlPrivate::TypeRegistration, quintptr(id));
+}
+
 quint32 wholeNonNegative(const QVariant &v, double fallback)
 {
     bool ok = false;
@@ -186,6 +217,7 @@ const QStringList &GameSandbox::allowedModules()
 GameSandbox::GameSandbox(const QUrl &moduleFile)
     : m_file(moduleFile)
 {
+    removeCanvasType();
     m_engine = new QQmlEngine;
     m_namFactory = new RefusingNamFactory;
     m_engine->setNetworkAccessManagerFactory(m_namFactory);

@@ -318,13 +318,37 @@ private Q_SLOTS:
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".ttf"), font));
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".qml"), "import QtQuick\nItem {}\n"));
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".mjs"), "WorkerScript.sendMessage({ loaded: true })\n"));
+            QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".js"), "var included = 1\n"));
         }
+        // Grid files of its own folder: one names a picture outside it.
+        const QByteArray grid = "border.left: 1\nborder.top: 1\nborder.right: 1\nborder.bottom: 1\nsource: ";
+        QVERIFY(platform::writeFileAtomic(folder + QStringLiteral("/inside.sci"), grid + "inside.png\n"));
+        QVERIFY(platform::writeFileAtomic(folder + QStringLiteral("/outside.sci"), grid + "../../../outside.png\n"));
+        QVERIFY(platform::writeFileAtomic(folder + QStringLiteral("/include.js"),
+                                          "function reach(url) { var r = Qt.include(url); return r.status === r.OK }\n"));
         open(url);
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
-        // Every route works inside the folder: picture, font, component, worker script.
-        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 4u);
+        // Every route works inside the folder: picture, font, component, worker script, animated
+        // picture, grid picture, included script.
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 7u);
         SuccessFunction::cancelPending();
+    }
+
+    void canvasIsNoType()
+    {
+        const QString url = install(QStringLiteral("canvas.dpm"));
+        const QString folder = QFileInfo(QUrl(url).toLocalFile()).path();
+        const QString written = QStringLiteral("/tmp/dorvi_sandbox_canvas_written.png");
+        QFile::remove(written);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(QDir::cleanPath(folder + QStringLiteral("/../../../outside.png"))));
+        expectRefused(QStringLiteral("canvas.dpm"));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(written));
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+        QCOMPARE(SuccessFunction::finalAttackCount, 0);
     }
 
     void gameWritesNoFile()
