@@ -6,7 +6,7 @@
 #include "model/Model.h"
 #include "platform/FileUtil.h"
 #include "service/Service.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 

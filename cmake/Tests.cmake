@@ -34,3 +34,6 @@ foreach(src ${DORVI_BENCHES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE dorvitestsupport)
 endforeach()
+
+# Every include under src/ points down the layers (or stays within its layer).
+add_test(NAME include_layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_layers.py ${CMAKE_SOURCE_DIR}/src)

@@ -10,7 +10,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/KeyRouter.h"
 #include "util/project/AdvanceReportManager.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/ProjectKeyDownManager.h"
 #include "util/project/ServerContract.h"

@@ -4,6 +4,7 @@
 // then opens it by name.
 
 #include "BuildConfig.h"
+#include "stage/ModuleHost.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -108,8 +109,7 @@ public:
     // ---- other constants ----
     static inline const QString EXTENSTION_FOR_LOCAL_VIDEO = QStringLiteral(".mpx");
     static inline const QString EXTENSTION_FOR_LOCAL_mp3 = QStringLiteral(".mpx3");
-    // File extension of loadable modules: page modules and game modules alike.
-    static inline const QString MODULE_EXTENSION = QStringLiteral(".dpm");
+    static inline const QString MODULE_EXTENSION = stage::ModuleHost::MODULE_EXTENSION;
     static constexpr quint32 TOTAL_GAME_STAR = 3;
     static constexpr quint32 DELAY_FOR_SPLASH_SCREEN = 1;
     static inline const QString SHOW_MESSAGE_DOWNLOAD_ERROR = QStringLiteral("دریافت فایل با مشکل مواجه شد.");

@@ -1,13 +1,12 @@
 #include "sharedfunction/Coins.h"
 
 #include "model/Model.h"
-#include "pages/mother/BackButtonClip.h"
+#include "stage/BackControl.h"
 #include "platform/Audio.h"
 #include "platform/LoaderRegistry.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/DisplayTree.h"
 #include "stage/Tween.h"
-#include "util/project/ProjectAdverts.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QCoreApplication>
@@ -100,7 +99,13 @@ void Coins::startStars(quint32 coinCount)
                 s->gotoAndPlay(2);
         });
     }
-    BackButtonClip::setTakingPresses(true);
+    stage::BackControl::instance().setTakingPresses(true);
+}
+
+CoinsSignals &Coins::notifier()
+{
+    static CoinsSignals *n = new CoinsSignals; // lives for the run
+    return *n;
 }
 
 void Coins::hide()
@@ -118,7 +123,7 @@ void Coins::hide()
     }
     Model::getInstance().TotalIncorrect = 0;
     stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 1.0}}, 1.0);
-    ProjectAdverts::showAdsPlease();
+    emit notifier().hidden();
     c->gotoAndStop(1);
 }
 

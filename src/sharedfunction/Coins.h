@@ -6,6 +6,15 @@
 
 #include <QPointer>
 
+// What the star overlay tells the layers above it.
+class CoinsSignals : public QObject
+{
+    Q_OBJECT
+signals:
+    // The award was put away (the moment a waiting interstitial may show).
+    void hidden();
+};
+
 class Coins : public stage::Clip
 {
     Q_OBJECT
@@ -13,6 +22,7 @@ public:
     explicit Coins(QQuickItem *parent = nullptr);
 
     static QPointer<Coins> instance;
+    static CoinsSignals &notifier();
 
     // Win sound, frame 2, a 2 s fade-in, then the first coinCount stars light one by one and the
     // back button takes presses again.

@@ -1,5 +1,6 @@
 #include "sharedfunction/SharedDorviPavrelLib.h"
 
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
@@ -8,8 +9,8 @@
 #include "stage/Event.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
-#include "util/project/GlobalStorageTableList.h"
 #include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/util/numerickeyboard/NumericKeyboard.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -45,6 +46,14 @@ void playClick()
     player->load(SharedDorviPavrelLib::soundEffectUrl(QStringLiteral("click.mp3")));
     player->play();
 }
+
+// The keypad's keys get the same press effect as every other control.
+void giveKeypadsThePressEffect()
+{
+    QObject::connect(&NumericKeyboard::notifier(), &NumericKeyboardSignals::keysWired,
+                     [](const QList<QQuickItem *> &keys) { SharedDorviPavrelLib::initDownUpEffect(keys); });
+}
+Q_COREAPP_STARTUP_FUNCTION(giveKeypadsThePressEffect)
 
 } // namespace
 

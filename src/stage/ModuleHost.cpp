@@ -1,6 +1,5 @@
 #include "stage/ModuleHost.h"
 
-#include "model/Model.h"
 #include "platform/FileUtil.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
@@ -228,7 +227,7 @@ void ModuleHost::setEngine(QQmlEngine *engine)
 
 QString ModuleHost::pageFile(const QString &pageName)
 {
-    return platform::appFolder() + QStringLiteral("/assets/pages/") + pageName + Model::MODULE_EXTENSION;
+    return platform::appFolder() + QStringLiteral("/assets/pages/") + pageName + MODULE_EXTENSION;
 }
 
 ModuleLoad *ModuleHost::loadPage(const QString &pageName, QObject *parent)

@@ -108,6 +108,9 @@ class ModuleHost
 public:
     using ControllerFactory = std::function<PageController *(QQuickItem *root)>;
 
+    // File extension of loadable modules: page modules and game modules alike.
+    static inline const QString MODULE_EXTENSION = QStringLiteral(".dpm");
+
     // The app's own engine: page layouts, the shell layout and library symbols.
     static QQmlEngine *engine();
     static void setEngine(QQmlEngine *engine);

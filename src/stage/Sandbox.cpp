@@ -1,6 +1,6 @@
 #include "stage/Sandbox.h"
 
-#include "gamesevent/GameEventBridge.h"
+#include "stage/GameEvent.h"
 #include "stage/Events.h"
 #include "stage/SandboxWatchdog.h"
 #include "platform/Audio.h"
@@ -332,7 +332,7 @@ void GameBridge::incorrect(const QVariant &step)
 {
     const quint32 n = wholeNonNegative(step, 1);
     raise([n](QQuickItem *root) {
-        stage::Event e(GameEventBridge::GAME_INCORRECT_CALL);
+        stage::Event e(GameEvent::GAME_INCORRECT_CALL);
         e.data.insert(QStringLiteral("step"), n);
         Events::dispatch(root, e);
     });
@@ -347,7 +347,7 @@ void GameBridge::finish(const QVariant &delaySeconds)
     // The back button is locked until the award shows: a game may not hold the child longer.
     d = std::min(d, MAX_FINISH_DELAY);
     raise([d](QQuickItem *root) {
-        GameEventBridge e(GameEventBridge::GAME_FINISH, d);
+        GameEvent e(GameEvent::GAME_FINISH, d);
         Events::dispatch(root, e);
     });
 }

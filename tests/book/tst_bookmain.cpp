@@ -8,7 +8,7 @@
 #include "pages/mother/BackButtonClip.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 
 using namespace bookfix;
 

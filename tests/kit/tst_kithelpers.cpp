@@ -2,7 +2,7 @@
 // version compare, market ids, and the settings keys with their read rules (through the real
 // settings file, read back as a new run would).
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/calcaulate/SimpleCalculate.h"
 #include "utility/sellermanager/Seller.h"
 #include "utility/usefulfunction/GlobalStorage.h"

@@ -7,7 +7,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Ticker.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/MsgBox.h"

@@ -12,7 +12,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
 #include "support/PageTest.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"

@@ -8,7 +8,7 @@
 #include "stage/Clip.h"
 #include "support/PageStage.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 
 #include <QProcess>
 

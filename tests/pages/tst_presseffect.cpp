@@ -9,7 +9,7 @@
 #include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 
 #include <QQmlComponent>

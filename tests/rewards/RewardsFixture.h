@@ -20,7 +20,7 @@
 #include "support/PageStage.h"
 #include "support/PageTest.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"

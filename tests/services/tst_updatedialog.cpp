@@ -12,7 +12,7 @@
 #include "stage/Tween.h"
 #include "stage/Ticker.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/XLoading.h"
 #include "util/versioncontroller/VersionController.h"

@@ -7,7 +7,7 @@
 #include "platform/StandIns.h"
 #include "support/TestEnv.h"
 #include "util/project/AdvanceReportManager.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/XLoading.h"
 #include "utility/admobutils/AdMobManager.h"

@@ -6,7 +6,7 @@
 #include "pages/phone/PhoneMain.h"
 #include "pages/setting/SettingMain.h"
 #include "services/UserServerScript.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
 #include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"

@@ -9,7 +9,7 @@
 #include "platform/StandIns.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/airutility/AirBaseUtil.h"
 
 #include <QQmlComponent>

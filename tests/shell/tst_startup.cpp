@@ -11,7 +11,7 @@
 #include "platform/StandIns.h"
 #include "stage/DisplayTree.h"
 #include "support/TestEnv.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/usefulfunction/GlobalStorage.h"

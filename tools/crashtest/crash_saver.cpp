@@ -13,7 +13,7 @@
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 
 #include <QCoreApplication>

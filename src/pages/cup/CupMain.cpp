@@ -6,7 +6,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"

@@ -8,7 +8,7 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/AnimateBubble.h"
 #include "utility/usefulfunction/GlobalStorage.h"

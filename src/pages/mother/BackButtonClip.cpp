@@ -4,6 +4,7 @@
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "sharedfunction/SuccessFunction.h"
+#include "stage/BackControl.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/Ticker.h"
@@ -18,14 +19,18 @@
 #include <QtQml>
 
 QPointer<BackButtonClip> BackButtonClip::instance;
-bool BackButtonClip::showing = false;
+const bool &BackButtonClip::showing = stage::BackControl::instance().showingFlag();
 
 namespace {
-bool g_takingPresses = false;
+stage::BackControl &control()
+{
+    return stage::BackControl::instance();
+}
 
 void registerType()
 {
     qmlRegisterType<BackButtonClip>("DorviPages", 1, 0, "BackButtonClip");
+    BackButtonClip::listenToControl();
 }
 Q_COREAPP_STARTUP_FUNCTION(registerType)
 
@@ -36,11 +41,22 @@ const QString kBook = QStringLiteral("book");
 BackButtonClip::BackButtonClip(QQuickItem *parent) : stage::Clip(parent)
 {
     instance = this;
-    showing = false;
-    g_takingPresses = false;
+    control().clear();
 }
 
 BackButtonClip::~BackButtonClip() = default;
+
+void BackButtonClip::listenToControl()
+{
+    // The loader, the keys and the star overlay reach the button through the control.
+    QObject::connect(&control(), &stage::BackControl::shown, &BackButtonClip::grow);
+    QObject::connect(&control(), &stage::BackControl::hidden, &BackButtonClip::shrink);
+    QObject::connect(&control(), &stage::BackControl::actionRequested, &BackButtonClip::action);
+    QObject::connect(&control(), &stage::BackControl::takingPressesChanged, [] {
+        if (instance)
+            instance->applyPressState();
+    });
+}
 
 void BackButtonClip::componentComplete()
 {
@@ -61,7 +77,7 @@ void BackButtonClip::setUp()
 {
     setMouseChildren(false);
     stage::Events::on(this, stage::EventType::Click, this, [](stage::Event &) {
-        if (g_takingPresses)
+        if (control().takingPresses())
             action();
     });
     SharedDorviPavrelLib::initDownUpEffect(this);
@@ -85,15 +101,16 @@ void BackButtonClip::layOut()
 void BackButtonClip::applyPressState()
 {
     if (instance)
-        stage::setMouseEnabled(instance, g_takingPresses);
+        stage::setMouseEnabled(instance, control().takingPresses());
 }
 
 void BackButtonClip::show()
 {
-    if (showing)
-        return;
-    showing = true;
-    g_takingPresses = true;
+    control().show();
+}
+
+void BackButtonClip::grow()
+{
     BackButtonClip *b = instance;
     if (!b)
         return;
@@ -112,8 +129,11 @@ void BackButtonClip::show()
 
 void BackButtonClip::hide()
 {
-    showing = false;
-    g_takingPresses = false;
+    control().hide();
+}
+
+void BackButtonClip::shrink()
+{
     BackButtonClip *b = instance;
     if (!b)
         return;
@@ -124,14 +144,12 @@ void BackButtonClip::hide()
 
 void BackButtonClip::setTakingPresses(bool on)
 {
-    g_takingPresses = on;
-    if (instance)
-        instance->applyPressState();
+    control().setTakingPresses(on);
 }
 
 bool BackButtonClip::takingPresses()
 {
-    return g_takingPresses;
+    return control().takingPresses();
 }
 
 QString BackButtonClip::routeFor(const QString &page)

@@ -15,8 +15,8 @@ public:
 
     // The button placed last; all other code reaches it only through these statics.
     static QPointer<BackButtonClip> instance;
-    // From show() until the next hide().
-    static bool showing;
+    // From show() until the next hide() (the flag of stage::BackControl).
+    static const bool &showing;
 
     // Nothing when already shown; else it takes presses again and grows in after 0.3 s.
     static void show();
@@ -29,6 +29,9 @@ public:
     static void setTakingPresses(bool on);
     static bool takingPresses();
 
+    // Once per run, at start-up: the button answers the requests of stage::BackControl.
+    static void listenToControl();
+
     // Where back leads from `page` with the current navigation fields; without side effects.
     static QString routeFor(const QString &page);
 
@@ -36,6 +39,8 @@ protected:
     void componentComplete() override;
 
 private:
+    static void grow();
+    static void shrink();
     void setUp();
     void layOut();
     void applyPressState();

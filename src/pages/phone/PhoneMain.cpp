@@ -8,7 +8,7 @@
 #include "stage/Events.h"
 #include "stage/Tween.h"
 #include "util/project/FireBaseManager.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/DeviceUtil.h"

@@ -11,7 +11,7 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/sellermanager/Seller.h"

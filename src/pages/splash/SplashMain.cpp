@@ -1,6 +1,5 @@
 #include "pages/splash/SplashMain.h"
 
-#include "DorviPavrelDevice.h"
 #include "model/Model.h"
 #include "stage/Tween.h"
 #include "util/project/XLoading.h"
@@ -19,7 +18,7 @@ void SplashMain::onAddedToStage()
     QPointer<QQuickItem> page = root();
     stage::Tween::delayedCall(Model::DELAY_FOR_SPLASH_SCREEN, page, [page] {
         stage::Tween::to(page, {{QStringLiteral("opacity"), 0.0}}, 1.0, stage::Ease::linear, [] {
-            if (QQuickItem *holder = DorviPavrelDevice::GetMainLoader()) {
+            if (QQuickItem *holder = XLoading::MainLoader) {
                 holder->setOpacity(0);
                 stage::Tween::to(holder, {{QStringLiteral("opacity"), 1.0}}, 1.0);
             }

@@ -3,7 +3,7 @@
 #include "model/Model.h"
 #include "platform/Http.h"
 #include "platform/NativeServices.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/extension/ExtensionProcessManager.h"

@@ -1,6 +1,7 @@
 #include "util/project/ProjectAdverts.h"
 
 #include "model/Model.h"
+#include "sharedfunction/Coins.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
 #include "util/project/ServerContract.h"
@@ -105,6 +106,15 @@ void ProjectAdverts::checkLocation()
         },
         [](stage::Event &) {}, LOCATION_LOADER, false, QStringLiteral("text"), listenerOwner());
 }
+
+namespace {
+// A waiting interstitial shows when the star award is put away.
+void listenToStarAward()
+{
+    QObject::connect(&Coins::notifier(), &CoinsSignals::hidden, &ProjectAdverts::showAdsPlease);
+}
+Q_COREAPP_STARTUP_FUNCTION(listenToStarAward)
+} // namespace
 
 void ProjectAdverts::showAdsPlease()
 {

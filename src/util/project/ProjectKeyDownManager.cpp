@@ -1,6 +1,6 @@
 #include "util/project/ProjectKeyDownManager.h"
 
-#include "pages/mother/BackButtonClip.h"
+#include "stage/BackControl.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
 #include "stage/KeyRouter.h"
@@ -35,7 +35,7 @@ bool ProjectKeyDownManager::backKeyActs()
     if (page == QLatin1String("section") || page == QLatin1String("splash"))
         return false;
     // A finished game's stars are on their way: the on-screen button takes no presses either.
-    if (BackButtonClip::showing && !BackButtonClip::takingPresses())
+    if (stage::BackControl::instance().showing() && !stage::BackControl::instance().takingPresses())
         return false;
     return true;
 }
@@ -49,7 +49,7 @@ void ProjectKeyDownManager::KeyManager(stage::Event &e)
     if (e.isAutoRepeat)
         return;
     if (backKeyActs())
-        BackButtonClip::action();
+        stage::BackControl::instance().action();
 }
 
 void ProjectKeyDownManager::KeyUpManager(stage::Event &e)

@@ -1,8 +1,8 @@
 #include "util/project/ServerContract.h"
 
 #include "model/Model.h"
+#include "utility/usefulfunction/SharedFunction.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -210,5 +210,5 @@ QUrl ServerContract::contentUrl(const QUrl &base, const QString &relative)
 
 QString ServerContract::decimalText(double value)
 {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return SharedFunction::decimalText(value);
 }

@@ -2,7 +2,7 @@
 
 #include "gamesevent/GameEventBridge.h"
 #include "model/Model.h"
-#include "pages/mother/BackButtonClip.h"
+#include "stage/BackControl.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/ControlLog.h"
 #include "stage/DisplayTree.h"
@@ -44,7 +44,7 @@ void listenForGameEvents(QQuickItem *root)
             delay = g->delayForshowDialog;
         else if (e.data.contains(QStringLiteral("delayForshowDialog")))
             delay = e.data.value(QStringLiteral("delayForshowDialog")).toDouble();
-        BackButtonClip::setTakingPresses(false);
+        stage::BackControl::instance().setTakingPresses(false);
         SuccessFunction::FinalAttack(delay > 0 ? static_cast<quint32>(std::floor(delay)) : 0);
     });
 }
@@ -61,7 +61,7 @@ void stopGame(stage::Module *module)
     SuccessFunction::cancelPending();
     delete module;
     ToastManager::show(GAME_STOPPED_MESSAGE);
-    BackButtonClip::action();
+    stage::BackControl::instance().action();
 }
 
 void onLoaded(stage::Module *module)
@@ -110,7 +110,7 @@ bool XLoading::loadMovie(const QString &FileName)
         }
         load->deleteLater();
         g_shownPage = FileName;
-        g_shownWithBack = BackButtonClip::showing;
+        g_shownWithBack = stage::BackControl::instance().showing();
         onLoaded(m);
     });
     // A page that cannot be opened changes nothing: the back button keeps routing from the page
@@ -119,8 +119,8 @@ bool XLoading::loadMovie(const QString &FileName)
         if (g_pending == load) {
             g_pending = nullptr;
             CurrentPage = g_shownPage;
-            if (!g_shownWithBack && BackButtonClip::showing)
-                BackButtonClip::hide();
+            if (!g_shownWithBack && stage::BackControl::instance().showing())
+                stage::BackControl::instance().hide();
         }
         load->deleteLater();
     });
@@ -129,7 +129,7 @@ bool XLoading::loadMovie(const QString &FileName)
     LastRequest = FileName;
     if (FileName != QLatin1String("main") && FileName != QLatin1String("splash")
         && FileName != QLatin1String("section"))
-        BackButtonClip::show();
+        stage::BackControl::instance().show();
     return true;
 }
 

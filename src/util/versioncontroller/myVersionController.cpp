@@ -8,7 +8,7 @@
 #include "stage/Events.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "util/versioncontroller/VersionController.h"
 #include "util/versioncontroller/VersionControllerEvent.h"

@@ -2,10 +2,10 @@
 
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
-#include "util/project/ServerContract.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -18,7 +18,7 @@ QString valueText(const QVariant &v)
     // Numbers by their decimal text, every digit and no exponent: 3.0 is "3", 1e20 is
     // "100000000000000000000".
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return ServerContract::decimalText(v.toDouble());
+        return SharedFunction::decimalText(v.toDouble());
     return v.toString();
 }
 
@@ -28,6 +28,11 @@ bool isList(const QVariant &v)
 }
 
 } // namespace
+
+QString SharedFunction::decimalText(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
 
 QString SharedFunction::substitute(const QString &str, const QVariantList &values)
 {

@@ -33,6 +33,8 @@ public:
     // As GenerateArray, never drawing ENum.
     static QVariantList GenerateArrayWithExclusiveNumber(uint Min, uint Max, uint TotalCell, uint ENum);
     static QString Trim(const QString &str);
+    // Decimal text of a real number without exponent and without rounding (shortest round trip).
+    static QString decimalText(double value);
 
     // x, y so that obj's (scaled) size is centred on the stage it is on; nothing when off stage.
     static void alignToCenter(QQuickItem *obj);

@@ -2,7 +2,7 @@
 
 #include "platform/Http.h"
 #include "platform/LoaderRegistry.h"
-#include "util/project/ServerContract.h"
+#include "utility/usefulfunction/SharedFunction.h"
 #include "utility/usefulfunction/network/DataLoader.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ std::optional<QString> textOf(const QVariant &v)
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::Double:
     case QMetaType::Float:
-        return ServerContract::decimalText(v.toDouble());
+        return SharedFunction::decimalText(v.toDouble());
     case QMetaType::QString:
         return v.toString();
     case QMetaType::QByteArray:

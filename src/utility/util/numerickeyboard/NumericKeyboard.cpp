@@ -1,6 +1,5 @@
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 
-#include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "utility/util/numerickeyboard/NumericKeyboardEvent.h"
@@ -40,6 +39,12 @@ NumericKeyboard *NumericKeyboard::attach(QQuickItem *keypad)
     return new NumericKeyboard(keypad);
 }
 
+NumericKeyboardSignals &NumericKeyboard::notifier()
+{
+    static NumericKeyboardSignals *n = new NumericKeyboardSignals; // lives for the run
+    return *n;
+}
+
 NumericKeyboard::NumericKeyboard(QQuickItem *keypad)
     : QObject(keypad)
     , m_keypad(keypad)
@@ -62,7 +67,7 @@ NumericKeyboard::NumericKeyboard(QQuickItem *keypad)
         stage::Events::on(button, stage::EventType::Click, this, [this, name](stage::Event &) { press(name); });
         wired.append(button);
     }
-    SharedDorviPavrelLib::initDownUpEffect(wired);
+    emit notifier().keysWired(wired);
 }
 
 void NumericKeyboard::press(const QString &buttonName)

@@ -8,6 +8,15 @@
 #include <QQuickItem>
 #include <QString>
 
+// What the keypad tells the layers above it.
+class NumericKeyboardSignals : public QObject
+{
+    Q_OBJECT
+signals:
+    // The keys just wired: the app gives them its press effect.
+    void keysWired(const QList<QQuickItem *> &keys);
+};
+
 class NumericKeyboard : public QObject
 {
     Q_OBJECT
@@ -16,6 +25,7 @@ public:
     static NumericKeyboard *attach(QQuickItem *keypad);
     // The keypad constructed last.
     static QPointer<NumericKeyboard> instance;
+    static NumericKeyboardSignals &notifier();
 
     // The text a key button sends, by its instance name; a null QString for an unknown name.
     static QString pressedKeyFor(const QString &buttonName);

@@ -1,4 +1,4 @@
-#include "util/project/GlobalStorageTableList.h"
+#include "model/GlobalStorageTableList.h"
 
 #include "utility/usefulfunction/SharedFunction.h"
 
