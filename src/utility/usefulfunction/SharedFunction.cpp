@@ -5,7 +5,6 @@
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -28,11 +27,6 @@ bool isList(const QVariant &v)
 }
 
 } // namespace
-
-QString SharedFunction::decimalText(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
 
 QString SharedFunction::substitute(const QString &str, const QVariantList &values)
 {

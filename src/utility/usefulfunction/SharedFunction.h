@@ -3,6 +3,7 @@
 
 #include "stage/Event.h"
 
+#include <QLocale>
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     static QVariantList GenerateArrayWithExclusiveNumber(uint Min, uint Max, uint TotalCell, uint ENum);
     static QString Trim(const QString &str);
     // Decimal text of a real number without exponent and without rounding (shortest round trip).
-    static QString decimalText(double value);
+    static QString decimalText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
 
     // x, y so that obj's (scaled) size is centred on the stage it is on; nothing when off stage.
     static void alignToCenter(QQuickItem *obj);
