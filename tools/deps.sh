@@ -3,7 +3,7 @@
 set -euo pipefail
 
 BUILD_PKGS="g++ make cmake pkgconf qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-pdf-dev
- qt6-svg-dev qt6-tools-dev-tools libsqlcipher-dev sqlcipher python3 python3-fonttools
+ qt6-svg-dev qt6-declarative-dev-tools qt6-tools-dev-tools libsqlcipher-dev sqlcipher python3 python3-fonttools
  fonts-noto-core"
 RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmultimedia
  qml6-module-qtquick-pdf qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-layouts
