@@ -51,6 +51,8 @@ class App:
                                      text=True, errors="replace", start_new_session=True)
         self.dumps = queue.Queue()
         self.lines = []       # the app's other messages, kept for the report
+        self.pointer = []     # the last presses, releases and clicks the app dispatched, numbered
+        self.pointer_count = 0
         self.last = Dump(0)
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -63,6 +65,10 @@ class App:
             elif line.startswith("controls end") and current is not None:
                 self.dumps.put(current)
                 current = None
+            elif line.startswith("pointer "):
+                self.pointer_count += 1
+                self.pointer.append((self.pointer_count, line.split(" ", 1)[1]))
+                del self.pointer[:-20]
             elif line.startswith("control ") and current is not None:
                 parts = line.split()
                 # Repeated paths (the cells of a strip) are told apart by their order: a#2, a#3...
@@ -172,10 +178,15 @@ class Walk:
         for tries in range(1, TRIES + 1):
             pos = self.settled(step, name)
             before = self.app.last
+            mark = self.app.pointer_count
             self.xdo("mousemove", "--sync", pos[0], pos[1], "click", "1")
             self.clicks += 1
             self.app.drain()
             done = self.wait_after_click(name, lambda d: then(d, before), before, check_s)
+            if not done:
+                seen = [line for n, line in self.app.pointer if n > mark]
+                print("  %s: click at %s changed nothing; the app dispatched: %s" %
+                      (step, pos, "; ".join(seen) or "nothing"))
             if done:
                 if tries > 1:
                     self.retries.append((step, tries))

@@ -2,9 +2,11 @@
 
 #include "stage/DisplayTree.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 
@@ -57,5 +59,21 @@ void install(QQuickWindow *window)
 void pageShown()
 {
     ++g_pages;
+}
+
+bool pointerLogged()
+{
+    return g_timer;
+}
+
+void pointer(const char *what, QObject *target, const QPointF &pos)
+{
+    QStringList path;
+    for (auto *item = qobject_cast<QQuickItem *>(target); item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty())
+            path.prepend(item->objectName());
+    }
+    std::fprintf(stderr, "pointer %s %d %d %d %s\n", what, g_pages, qRound(pos.x()), qRound(pos.y()),
+                 target ? qPrintable(path.join(QLatin1Char('.'))) : "(nothing)");
 }
 } // namespace stage::controllog

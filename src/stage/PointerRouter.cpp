@@ -1,5 +1,6 @@
 #include "stage/PointerRouter.h"
 
+#include "stage/ControlLog.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 
@@ -209,6 +210,8 @@ void PointerRouter::press(const QPointF &pos)
     m_lastPos = pos;
     QObject *target = targetAt(pos);
     m_pressTarget = target;
+    if (controllog::pointerLogged())
+        controllog::pointer("press", target, pos);
     send(target, EventType::MouseDown, pos);
 }
 
@@ -238,6 +241,8 @@ void PointerRouter::release(const QPointF &pos, bool cancelled)
     m_pressTarget.clear();
     QObject *upTarget = targetAt(pos);
     const QPointer<QObject> upGuard(upTarget);
+    if (controllog::pointerLogged())
+        controllog::pointer(cancelled ? "cancel" : "release", upTarget, pos);
     if (!send(upTarget, EventType::MouseUp, pos))
         return;
     if (!pressTarget)
@@ -248,7 +253,10 @@ void PointerRouter::release(const QPointF &pos, bool cancelled)
     }
     if (cancelled || !pressTarget || !upGuard)
         return;
-    send(commonAncestor(pressTarget.data(), upGuard.data()), EventType::Click, pos);
+    QObject *clicked = commonAncestor(pressTarget.data(), upGuard.data());
+    if (controllog::pointerLogged())
+        controllog::pointer("click", clicked, pos);
+    send(clicked, EventType::Click, pos);
 }
 
 void PointerRouter::wheel(int angleDeltaY, const QPointF &pos)
