@@ -7,6 +7,7 @@
 #include "pages/book/DownloadListDialogClip.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pdf/PdfViewer.h"
+#include "pages/player/Mp3PlayerMain.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
 #include "platform/NativeServices.h"
@@ -837,19 +838,8 @@ void BookMain::openItem(Clip *cell, const QString &ext)
         XLoading::loadMovie(QStringLiteral("video"));
     } else if (unit == QLatin1String("dictationin") || unit == QLatin1String("dictationout") || unit == QLatin1String("song")) {
         m.Final_Mp3_Path = getSongOrDictationOrFilmAnimartionPath(code + ext);
-        stage::ModuleLoad *load = stage::ModuleHost::loadPage(QStringLiteral("mp3player"), this);
-        connect(load, &stage::ModuleLoad::loaded, this, [this, load](stage::Module *module) {
-            load->deleteLater();
-            module->setParent(this);
-            stage::addChild(root(), module->root());
-            platform::LoaderRegistry::put(QStringLiteral("mp3player_swf"), module);
-        });
-        connect(load, &stage::ModuleLoad::failed, this, [this, load](const QString &) {
-            load->deleteLater();
-            hideBackButton(false);
-            SharedDorviPavrelLib::bgsoundPlayPause(false);
-        });
         hideBackButton(true);
+        Mp3PlayerMain::loadInto(this);
     } else {
         m.Spider_enter_book_part = true;
         if (ext == Model::MODULE_EXTENSION) {
