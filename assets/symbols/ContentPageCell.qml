@@ -85,33 +85,30 @@ Clip {
 
     Clip {
         objectName: "download_mc"
-        x: 112; y: -8; width: 66; height: 66
-        transformOrigin: Item.TopLeft
-        scale: 0.8
+        x: 112; y: -8; width: 52.8; height: 52.8
         visible: !cell.film
         totalFrames: 2
         labels: {"idle": 1, "inProgress": 2}
-        Rectangle { width: 66; height: 66; radius: 33; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 4 }
+        // Drawn at its resting size: the press effect returns every control to scale 1.
+        Rectangle { width: 52.8; height: 52.8; radius: 26.4; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 3.2 }
         Shape {
             property string frames: "1"
-            x: 18; y: 14
+            x: 14.4; y: 11.2; scale: 0.8; transformOrigin: Item.TopLeft
             ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 2
                 startX: 8; startY: 0; PathLine { x: 22; y: 0 } PathLine { x: 22; y: 18 } PathLine { x: 30; y: 18 }
                 PathLine { x: 15; y: 34 } PathLine { x: 0; y: 18 } PathLine { x: 8; y: 18 } PathLine { x: 8; y: 0 } }
         }
-        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 34; font.bold: true; color: "white" }
+        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 27; font.bold: true; color: "white" }
     }
 
     Clip {
         objectName: "remove_mc"
-        x: -6; y: -8; width: 66; height: 66
-        transformOrigin: Item.TopLeft
-        scale: 0.8
+        x: -6; y: -8; width: 52.8; height: 52.8
         visible: false
-        Rectangle { width: 66; height: 66; radius: 33; color: "#ff7675"; border.color: "white"; border.width: 4 }
-        Rectangle { x: 20; y: 24; width: 26; height: 28; radius: 4; color: "white" }
-        Rectangle { x: 16; y: 17; width: 34; height: 6; radius: 3; color: "white" }
-        Rectangle { x: 28; y: 12; width: 10; height: 6; radius: 2; color: "white" }
+        Rectangle { width: 52.8; height: 52.8; radius: 26.4; color: "#ff7675"; border.color: "white"; border.width: 3.2 }
+        Rectangle { x: 16.0; y: 19.2; width: 20.8; height: 22.4; radius: 3.2; color: "white" }
+        Rectangle { x: 12.8; y: 13.6; width: 27.2; height: 4.8; radius: 2.4; color: "white" }
+        Rectangle { x: 22.4; y: 9.6; width: 8.0; height: 4.8; radius: 1.6; color: "white" }
     }
 
     // The price tag of a film not bought yet.

@@ -142,32 +142,29 @@ Clip {
     Clip {
         objectName: "download_mc"
         x: 284; y: 0
-        width: 66; height: 66
-        transformOrigin: Item.TopLeft
-        scale: 0.85
+        width: 56.1; height: 56.1
         totalFrames: 2
         labels: {"idle": 1, "inProgress": 2}
-        Rectangle { width: 66; height: 66; radius: 33; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 4 }
+        // Drawn at its resting size: the press effect returns every control to scale 1.
+        Rectangle { width: 56.1; height: 56.1; radius: 28.05; color: parent.currentFrame === 2 ? "#b2bec3" : "#00b894"; border.color: "white"; border.width: 3.4 }
         Shape {
             property string frames: "1"
-            x: 18; y: 14
+            x: 15.3; y: 11.9; scale: 0.85; transformOrigin: Item.TopLeft
             ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 2
                 startX: 8; startY: 0; PathLine { x: 22; y: 0 } PathLine { x: 22; y: 18 } PathLine { x: 30; y: 18 }
                 PathLine { x: 15; y: 34 } PathLine { x: 0; y: 18 } PathLine { x: 8; y: 18 } PathLine { x: 8; y: 0 } }
         }
-        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 34; font.bold: true; color: "white" }
+        Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 29; font.bold: true; color: "white" }
     }
 
     Clip {
         objectName: "remove_mc"
         x: 172; y: 0
-        width: 66; height: 66
-        transformOrigin: Item.TopLeft
-        scale: 0.85
+        width: 56.1; height: 56.1
         visible: false
-        Rectangle { width: 66; height: 66; radius: 33; color: "#ff7675"; border.color: "white"; border.width: 4 }
-        Rectangle { x: 20; y: 24; width: 26; height: 28; radius: 4; color: "white" }
-        Rectangle { x: 16; y: 17; width: 34; height: 6; radius: 3; color: "white" }
-        Rectangle { x: 28; y: 12; width: 10; height: 6; radius: 2; color: "white" }
+        Rectangle { width: 56.1; height: 56.1; radius: 28.05; color: "#ff7675"; border.color: "white"; border.width: 3.4 }
+        Rectangle { x: 17.0; y: 20.4; width: 22.1; height: 23.8; radius: 3.4; color: "white" }
+        Rectangle { x: 13.6; y: 14.45; width: 28.9; height: 5.1; radius: 2.55; color: "white" }
+        Rectangle { x: 23.8; y: 10.2; width: 8.5; height: 5.1; radius: 1.7; color: "white" }
     }
 }

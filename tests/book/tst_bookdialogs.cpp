@@ -4,8 +4,54 @@
 #include "book/BookFixture.h"
 #include "pages/book/DialogBox.h"
 #include "pages/book/DownloadListDialogClip.h"
+#include "pages/mother/BackButtonClip.h"
+
+#include <QRegularExpression>
 
 using namespace bookfix;
+
+namespace {
+QByteArray lessonOf(const QString &items)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<OmbrinCompany>\n<mathematics>\n"
+                          "<Lesson Id=\"1\" LessonStructure_mylesson=\"%1\"/>\n</mathematics>\n</OmbrinCompany>\n")
+        .arg(items)
+        .toUtf8();
+}
+
+QString textOf(QQuickItem *dialog, const char *name)
+{
+    QQuickItem *field = stage::findDescendant(dialog, QString::fromLatin1(name));
+    return field ? field->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The size labels as the dialog shows them: held left to right.
+QString visual(const QString &t)
+{
+    return QChar(0x202D) + t + QChar(0x202C);
+}
+
+// What the progress view shows at one moment.
+struct View
+{
+    QString filenum, filename, percent, loaded, size;
+    double bar = -1;
+    bool waiting = false;
+};
+
+View viewOf(QQuickItem *dialog)
+{
+    View v;
+    v.filenum = textOf(dialog, "filenum_txt");
+    v.filename = textOf(dialog, "filename_txt");
+    v.percent = textOf(dialog, "percent_txt");
+    v.loaded = textOf(dialog, "percent_kilo_txt");
+    v.size = textOf(dialog, "size_txt");
+    v.bar = stage::findDescendant(dialog, QStringLiteral("percent_mc"))->property("xScale").toDouble();
+    v.waiting = stage::findDescendant(dialog, QStringLiteral("waiting_mc"))->isVisible();
+    return v;
+}
+} // namespace
 
 class TestBookDialogs : public QObject
 {
@@ -115,6 +161,123 @@ private Q_SLOTS:
         tap(stage::findDescendant(dialog->item(), "download_mc"));
         QTRY_COMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentLabel(), QStringLiteral("finish_download"));
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+    }
+
+    // The queue as the child runs it from the page, on slow bodies: each file's number, name,
+    // percentage, sizes and bar agree at every moment, and the end is announced.
+    void progressViewThroughThePage()
+    {
+        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(lessonOf(QStringLiteral("em01-01,gpz1-02")));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *dialog = DownloadListDialogClip::instance->item();
+        tap(stage::childPath(page->root(), "lside_mc.download_mc"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(textOf(dialog, "filenum_txt"), QStringLiteral("2"));
+        QList<View> seen;
+        QTimer sampler;
+        bool shotTaken = false;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (clip(stage::findDescendant(dialog, "info_mc"))->currentFrame() != 2)
+                return;
+            seen << viewOf(dialog);
+            if (!shotTaken && seen.last().bar > 0.3 && seen.last().bar < 0.8) {
+                shotTaken = true;
+                env.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/download_all_progress.png"));
+            }
+        });
+        sampler.start(0);
+        tap(stage::findDescendant(dialog, "download_mc"));
+        QTRY_COMPARE_WITH_TIMEOUT(clip(stage::findDescendant(dialog, "info_mc"))->currentLabel(),
+                                  QStringLiteral("finish_download"), 10000);
+        sampler.stop();
+
+        const QString size = visual(DownloadListDialogClip::bytesToSize(200 * 1024));
+        const QStringList codes{QStringLiteral("em01-01"), QStringLiteral("gpz1-02")};
+        int lastPercent = 0, partway = 0;
+        QString lastNum;
+        static const QRegularExpression percentText(QStringLiteral("^([0-9]{1,3})%$"));
+        for (const View &v : seen) {
+            QVERIFY2(v.filenum == "1 / 2" || v.filenum == "2 / 2", qPrintable(v.filenum));
+            if (v.filenum != lastNum)
+                lastPercent = 0;   // a new file starts from nothing
+            lastNum = v.filenum;
+            if (v.waiting || v.percent.isEmpty())
+                continue;   // no byte of this file yet
+            if (v.filename != codes[v.filenum == "1 / 2" ? 0 : 1])
+                continue;   // the previous file's figures until the first bytes of this one
+            const QRegularExpressionMatch match = percentText.match(v.percent);
+            QVERIFY2(match.hasMatch(), qPrintable(v.percent));
+            const int percent = match.captured(1).toInt();
+            QVERIFY(percent >= lastPercent && percent <= 100);
+            lastPercent = percent;
+            QCOMPARE(percent, int(std::ceil(v.bar * 100)));
+            QCOMPARE(v.size, size);
+            QVERIFY2(v.loaded.startsWith(QChar(0x202D)) && v.loaded.endsWith(QChar(0x202C)), qPrintable(v.loaded));
+            if (percent > 0 && percent < 100)
+                ++partway;
+        }
+        QVERIFY2(partway >= 4, "the bar hardly moved");
+        // The last figures of the last file: all of it.
+        const View end = viewOf(dialog);
+        QCOMPARE(end.filenum, QStringLiteral("2 / 2"));
+        QCOMPARE(end.percent, QStringLiteral("100%"));
+        QCOMPARE(end.bar, 1.0);
+        QCOMPARE(end.loaded, size);
+        QCOMPARE(end.filename, QStringLiteral("gpz1-02"));
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+        env.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/download_all_finished.png"));
+
+        // Closed: the page comes back with both cells stored.
+        tap(stage::findDescendant(dialog, "exit_mc"));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(BackButtonClip::showing);
+        QCOMPARE(cells(BookMain::instance)[0]->currentFrame(), 100);
+        QCOMPARE(cells(BookMain::instance)[1]->currentFrame(), 100);
+    }
+
+    // A first file missing on the server (404): the queue stops there with one toast, the view
+    // stops waiting, and closing gives the page back, which takes taps again.
+    void failedFileStopsTheQueueAndGivesThePageBack()
+    {
+        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(lessonOf(QStringLiteral("gmis-01,em01-01,gpz1-01,gpz1-02,gpz1-04")));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *dialog = DownloadListDialogClip::instance->item();
+        tap(stage::childPath(page->root(), "lside_mc.download_mc"));
+        QVERIFY(!BackButtonClip::showing);
+        QVERIFY(page->scroller()->isLocked());
+        toasts().clear();
+        tap(stage::findDescendant(dialog, "download_mc"));
+        QTRY_COMPARE(toasts(), QStringList{DownloadListDialogClip::DOWNLOAD_ERROR_MESSAGE});
+        QTest::qWait(500);
+        QCOMPARE(toasts().size(), 1);
+        QVERIFY(!DownloadListDialogClip::instance->isDownloading());
+        const View stopped = viewOf(dialog);
+        QCOMPARE(stopped.filenum, QStringLiteral("1 / 5"));
+        QVERIFY2(!stopped.waiting, "the view still waits for a file that failed");
+        QCOMPARE(clip(stage::findDescendant(dialog, "info_mc"))->currentFrame(), 2);
+        QVERIFY(!QDir(env.lessonFolder()).exists() || QDir(env.lessonFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        env.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/download_all_failed.png"));
+
+        tap(stage::findDescendant(dialog, "exit_mc"));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(BackButtonClip::showing);
+        BookMain *now = BookMain::instance;
+        QVERIFY(now && !now->scroller()->isLocked());
+        // The page answers again: a stored-nothing cell asks for its download.
+        toasts().clear();
+        tap(stage::child(cells(now)[1], "hit_mc"));
+        QCOMPARE(toasts().value(0), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
+        // Opened again: the count, and the start button once more.
+        tap(stage::childPath(now->root(), "lside_mc.download_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog, "info_mc"))->currentFrame(), 1);
+        QCOMPARE(textOf(dialog, "filenum_txt"), QStringLiteral("5"));
     }
 
     void closingOrUnloadingMidFileWritesNothing()

@@ -338,6 +338,41 @@ private Q_SLOTS:
         QCOMPARE(XLoading::LastRequest, QStringLiteral("video"));
     }
 
+    // The child presses the download button while it still bounces after "download first": the
+    // press starts the download, and the button ends where and as big as it was laid out.
+    void downloadPressedMidBounceStartsAndTheButtonEndsAtItsSize()
+    {
+        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(structure());
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[1];
+        QQuickItem *download = part(cell, "download_mc");
+        QTRY_VERIFY(!stage::Tween::isTweening(cell));   // the entrance is over
+        const QRectF laidOut = stage::boundsInParent(download);
+
+        stage::Clock::setManual(true);
+        stage::Ticker::instance().setManual(true);
+        tap(part(cell, "hit_mc"));
+        QCOMPARE(toasts().last(), Model::SHOW_MESSAGE_FILE_EXIST_ERROR);
+        stage::Ticker::instance().advance(100);   // half way up the first lift
+        QVERIFY(download->y() < laidOut.y() - 2);
+        tap(download, 120);
+        QVERIFY(cell->property("inProgress").toBool());
+        QCOMPARE(clip(download)->currentLabel(), QStringLiteral("inProgress"));
+
+        stage::Ticker::instance().advance(2000);   // bounce and press effect both over
+        QTRY_COMPARE_WITH_TIMEOUT(cell->currentFrame(), 100, 10000);
+        QVERIFY(!cell->property("inProgress").toBool());
+        stage::Ticker::instance().advance(2000);
+        QVERIFY(!stage::Tween::isTweening(download));
+        QCOMPARE(stage::boundsInParent(download), laidOut);
+        QCOMPARE(download->scale(), 1.0);
+        QCOMPARE(clip(download)->brightness(), 0.0);
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
+    }
+
     void storedGameOpensAndABrokenOneFailsSoftly()
     {
         Page env(structure());

@@ -211,6 +211,9 @@ void DownloadListDialogClip::onDone(bool ok, const QString &error)
 void DownloadListDialogClip::failQueue(bool withMessage)
 {
     GC();
+    // Stopped: nothing is coming any more, so the view must not look as if it waited.
+    if (QQuickItem *waiting = m_item ? stage::findDescendant(m_item, QStringLiteral("waiting_mc")) : nullptr)
+        waiting->setVisible(false);
     if (withMessage)
         ToastManager::show(DOWNLOAD_ERROR_MESSAGE);
 }
