@@ -249,7 +249,11 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         const qint64 before = stage::GameWatchdog::residentBytes();
         open(install(fixture));
-        QTRY_VERIFY_WITH_TIMEOUT(XLoading::CurrentPage == QLatin1String("book"), 15000);
+        // Gives up well before an unchecked allocation could starve the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(XLoading::CurrentPage == QLatin1String("book")
+                                     || stage::GameWatchdog::residentBytes() - before > 3 * stage::GameWatchdog::GROWTH_BUDGET,
+                                 15000);
+        QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
         QVERIFY(!XLoading::currentModule() || !XLoading::currentModule()->isGame());
         QTRY_VERIFY(showsText(window()->contentItem(), QStringLiteral("بسته شد")));
         // The game's memory went with it (within the budget it may not exceed).
