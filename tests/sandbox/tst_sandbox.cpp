@@ -336,7 +336,10 @@ private Q_SLOTS:
         // Every route works inside the folder: picture, font, component, worker script, animated
         // picture, grid picture, included script.
         QCOMPARE(SuccessFunction::lastFinalAttackDelay, 7u);
+        // The award is not awaited: its lock on the back button goes with it.
         SuccessFunction::cancelPending();
+        BackButtonClip::setTakingPresses(true);
+        pressBack(XLoading::CurrentPage);
     }
 
     void canvasIsNoType()
