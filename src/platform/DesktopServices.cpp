@@ -43,8 +43,8 @@ void ShareSheetImpl::shareText(const QString &, const QString &, std::function<v
         detail::deliverLater(context, [done] { done(ShareResult::Failed); });
 }
 
-void ShareSheetImpl::shareFile(const QString &, const QString &, std::function<void(ShareResult)> done,
-                               QObject *context)
+void ShareSheetImpl::shareFile(const QString &, const QString &, const QString &,
+                               std::function<void(ShareResult)> done, QObject *context)
 {
     if (done)
         detail::deliverLater(context, [done] { done(ShareResult::Failed); });

@@ -58,8 +58,8 @@ class ShareSheetImpl : public ShareSheet
 public:
     void shareText(const QString &title, const QString &text, std::function<void(ShareResult)> done,
                    QObject *context = nullptr) override;
-    void shareFile(const QString &path, const QString &mimeType, std::function<void(ShareResult)> done,
-                   QObject *context = nullptr) override;
+    void shareFile(const QString &path, const QString &name, const QString &mimeType,
+                   std::function<void(ShareResult)> done, QObject *context = nullptr) override;
 };
 
 class PlayServicesImpl : public PlayServices

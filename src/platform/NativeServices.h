@@ -95,7 +95,8 @@ public:
     virtual ~ShareSheet() = default;
     virtual void shareText(const QString &title, const QString &text,
                            std::function<void(ShareResult)> done, QObject *context = nullptr) = 0;
-    virtual void shareFile(const QString &path, const QString &mimeType,
+    // name: what the receiving app shows and saves the file as.
+    virtual void shareFile(const QString &path, const QString &name, const QString &mimeType,
                            std::function<void(ShareResult)> done, QObject *context = nullptr) = 0;
 };
 

@@ -163,10 +163,10 @@ void StandInShareSheet::shareText(const QString &title, const QString &text,
         detail::deliverLater(context, [done, r] { done(r); });
 }
 
-void StandInShareSheet::shareFile(const QString &path, const QString &mimeType,
+void StandInShareSheet::shareFile(const QString &path, const QString &name, const QString &mimeType,
                                   std::function<void(ShareResult)> done, QObject *context)
 {
-    log << QStringLiteral("file %1|%2").arg(path, mimeType);
+    log << QStringLiteral("file %1|%2|%3").arg(path, name, mimeType);
     const ShareResult r = result;
     if (done)
         detail::deliverLater(context, [done, r] { done(r); });

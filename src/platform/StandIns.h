@@ -101,10 +101,10 @@ class StandInShareSheet : public ShareSheet
 public:
     void shareText(const QString &title, const QString &text, std::function<void(ShareResult)> done,
                    QObject *context = nullptr) override;
-    void shareFile(const QString &path, const QString &mimeType, std::function<void(ShareResult)> done,
-                   QObject *context = nullptr) override;
+    void shareFile(const QString &path, const QString &name, const QString &mimeType,
+                   std::function<void(ShareResult)> done, QObject *context = nullptr) override;
     ShareResult result = ShareResult::Completed; // what every share reports
-    QStringList log; // "text <title>|<text>", "file <path>|<mime>"
+    QStringList log; // "text <title>|<text>", "file <path>|<name>|<mime>"
 };
 
 class StandInPlayServices : public PlayServices

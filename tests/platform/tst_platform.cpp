@@ -216,11 +216,11 @@ private Q_SLOTS:
         s.result = ShareResult(result);
         QList<ShareResult> got;
         s.shareText("Title", "text", [&](ShareResult r) { got << r; });
-        s.shareFile("/tmp/a.pdf", "application/pdf", [&](ShareResult r) { got << r; });
+        s.shareFile("/tmp/a.pdf", "a.pdf", "application/pdf", [&](ShareResult r) { got << r; });
         QTRY_COMPARE(got.size(), 2);
         QCOMPARE(int(got[0]), result);
         QCOMPARE(shareResultName(got[1]), name);
-        QCOMPARE(s.log, (QStringList{"text Title|text", "file /tmp/a.pdf|application/pdf"}));
+        QCOMPARE(s.log, (QStringList{"text Title|text", "file /tmp/a.pdf|a.pdf|application/pdf"}));
     }
 
     void otherStandInsRecord()

@@ -17,11 +17,11 @@ namespace {
 class SpyShare : public platform::StandInShareSheet
 {
 public:
-    void shareFile(const QString &path, const QString &mimeType, std::function<void(platform::ShareResult)> done,
-                   QObject *context) override
+    void shareFile(const QString &path, const QString &name, const QString &mimeType,
+                   std::function<void(platform::ShareResult)> done, QObject *context) override
     {
         spinnerAtShare = platform::Services::spinner().isShown();
-        platform::StandInShareSheet::shareFile(path, mimeType, std::move(done), context);
+        platform::StandInShareSheet::shareFile(path, name, mimeType, std::move(done), context);
     }
     bool spinnerAtShare = true;
 };
@@ -41,6 +41,43 @@ int pdfPages(const QString &file)
     const QString info = run(QStringLiteral("pdfinfo"), {file});
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The first page as poppler draws it at 60 dpi.
+QImage firstPage(const QString &file, const QTemporaryDir &dir)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                                     QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file,
+                                     dir.filePath(QStringLiteral("p"))});
+    return QImage(dir.filePath(QStringLiteral("p-1.png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where a spot of the 1100 x 600 sheet lies on a 60 dpi page it is fitted and centred on, inside
+// the PDF writer's margins of 10 pt.
+QRect onPage(const QRectF &onSheet, const QSize &page)
+{
+    const double margin = 10 * 60 / 72.0;
+    const QSizeF room(page.width() - 2 * margin, page.height() - 2 * margin);
+    const double scale = qMin(room.width() / 1100.0, room.height() / 600.0);
+    const QPointF origin((page.width() - 1100 * scale) / 2, (page.height() - 600 * scale) / 2);
+    return QRectF(origin + onSheet.topLeft() * scale, onSheet.size() * scale).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Pixels of got that differ from want by more than a small tolerance, outside the masked spots.
+QList<QPoint> differences(const QImage &got, const QImage &want, const QList<QRect> &masked)
+{
+    QList<QPoint> out;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            const QPoint p(x, y);
+            if (std::any_of(masked.cbegin(), masked.cend(), [p](const QRect &r) { return r.contains(p); }))
+                continue;
+            const QRgb a = got.pixel(p), b = want.pixel(p);
+            if (qAbs(qRed(a) - qRed(b)) > 40 || qAbs(qGreen(a) - qGreen(b)) > 40 || qAbs(qBlue(a) - qBlue(b)) > 40)
+                out << p;
+        }
+    }
+    return out;
 }
 }
 
@@ -255,6 +292,7 @@ private Q_SLOTS:
 
     void desktopExportWritesOnePagePerSheetOnTheDesktop()
     {
+        MyDate::setTodayForTest(QDate(2024, 3, 20));
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         type(QStringLiteral("7"));
@@ -276,19 +314,25 @@ private Q_SLOTS:
         run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
         QCOMPARE(code, 0);
         QVERIFY(share->log.isEmpty());
-        // The sheet is really drawn on the page: its blue frame and dark text show.
+        // The first page against its reference: white paper all round and in the sheet's rounded
+        // corners, the sheet fitted to the page and centred, its header, numbers, answer lines and
+        // separators. Only the drawn question texts, which change with every draw, are left out.
         QTemporaryDir dir;
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"), QStringLiteral("1"),
-                                         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), file,
-                                         dir.filePath(QStringLiteral("p"))});
-        QImage first(dir.filePath(QStringLiteral("p-1.png")));
+        const QImage first = firstPage(file, dir);
         QVERIFY(!first.isNull());
         first.save(testenv::artefactDir() + QStringLiteral("/worksheet_pdf_page1.png"));
-        int dark = 0;
-        for (int y = 0; y < first.height(); y += 2)
-            for (int x = 0; x < first.width(); x += 2)
-                dark += qGray(first.pixel(x, y)) < 120 ? 1 : 0;
-        QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+        QFile::remove(testenv::artefactDir() + QStringLiteral("/worksheet.pdf"));
+        QFile::copy(file, testenv::artefactDir() + QStringLiteral("/worksheet.pdf"));
+        const QImage want(testenv::sourceDir() + QStringLiteral("/tests/worksheets/fixtures/worksheet_page1.png"));
+        QVERIFY(!want.isNull());
+        QCOMPARE(first.size(), want.size());
+        QList<QRect> questionTexts;
+        for (int k = 0; k < 3; ++k)
+            questionTexts << onPage(QRectF(570, 160 + k * 131, 438, 95), first.size());
+        const QList<QPoint> off = differences(first, want.convertToFormat(QImage::Format_RGB32), questionTexts);
+        qDebug() << "pixels off the reference:" << off.size();
+        QVERIFY2(off.size() <= 8, qPrintable(QStringLiteral("%1 pixels differ from the reference, first at %2,%3")
+                                                 .arg(off.size()).arg(off.value(0).x()).arg(off.value(0).y())));
         s.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/worksheet_page.png"));
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files).size(), 1);   // replaced
     }
@@ -308,9 +352,13 @@ private Q_SLOTS:
         QVERIFY(spinner);
         wsfix::tap(page()->panel()->printButton());
         QVERIFY(spinner->isShown());
+        // The export does not wait for the page: leaving at once still gives the file and the share.
+        QVERIFY(s.open(QStringLiteral("blank")));
+        QTRY_VERIFY_WITH_TIMEOUT(!page(), 250);
         QTRY_COMPARE(share->log.size(), 1);
         const QString file = AirModel::storagePath + QStringLiteral("/farsi2_dars4_dorvipavrel.pdf");
-        QCOMPARE(share->log.first(), QStringLiteral("file ") + file + QStringLiteral("|application/pdf"));
+        QCOMPARE(share->log.first(),
+                 QStringLiteral("file ") + file + QStringLiteral("|farsi2_dars4_dorvipavrel.pdf|application/pdf"));
         QVERIFY(!share->spinnerAtShare);
         QCOMPARE(pdfPages(file), 2);
     }

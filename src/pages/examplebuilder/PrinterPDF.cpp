@@ -9,13 +9,54 @@
 #include "utility/usefulfunction/ToastManager.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QDebug>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+constexpr int kGrabTimeoutMs = 10000;
+
+// White paper under a sheet while it is pictured: a grab shows what lies outside the sheet's
+// rounded corners as black (software renderer) or transparent, and the page must show paper there.
+class Paper : public QQuickItem
+{
+public:
+    explicit Paper(QQuickItem *sheet)
+    {
+        setFlag(ItemHasContents);
+        setParent(sheet);   // goes with the sheet should the page leave first
+        setParentItem(sheet);
+        setSize(sheet->size());
+        setZ(-1e6);
+    }
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        auto *node = static_cast<QSGRectangleNode *>(old);
+        if (!node)
+            node = window()->createRectangleNode();
+        node->setRect(boundingRect());
+        node->setColor(Qt::white);
+        return node;
+    }
+};
+}
+
 PrinterPDF::PrinterPDF() = default;
+
+PrinterPDF::~PrinterPDF()
+{
+    for (const QPointer<QQuickItem> &paper : std::as_const(m_papers))
+        delete paper.data();
+}
 
 QString PrinterPDF::fileName()
 {
@@ -47,42 +88,56 @@ void PrinterPDF::Print(QQuickItem *holder)
 {
     platform::Services::spinner().show();
     m_spinner = true;
-    m_holder = holder;
-    QTimer::singleShot(300, this, [this] { build(); });
-}
-
-void PrinterPDF::build()
-{
-    if (!m_holder) {
-        finish(QString());
-        return;
-    }
-    for (QQuickItem *sheet : m_holder->childItems()) {
-        if (sheet->isVisible())   // the hidden question banks are no sheets
-            m_sheets << sheet;
-    }
-    grabNext();
-}
-
-void PrinterPDF::grabNext()
-{
-    if (m_pictures.size() == m_sheets.size()) {
-        save();
-        return;
-    }
-    QQuickItem *sheet = m_sheets.at(m_pictures.size());
-    // Twice the size keeps the text sharp once the picture is stored compressed.
-    const QSize size = (sheet ? sheet->size().toSize() : QSize()) * 2;
-    QSharedPointer<QQuickItemGrabResult> grab = sheet && !size.isEmpty() ? sheet->grabToImage(size) : nullptr;
-    if (!grab) {
-        qWarning() << "worksheets: a sheet could not be pictured";
-        finish(QString());
-        return;
-    }
-    connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, grab] {
-        m_pictures << grab->image();
-        grabNext();
+    grabSheets(holder);
+    QTimer::singleShot(300, this, [this] {
+        m_due = true;
+        saveWhenPictured();
     });
+    // A window that stops drawing never hands its grabs back; the spinner must not stay for good.
+    QTimer::singleShot(300 + kGrabTimeoutMs, this, [this] {
+        if (m_saving)
+            return;
+        m_saving = true;
+        qWarning() << "worksheets: the sheets were not pictured in time";
+        finish(QString());
+    });
+}
+
+void PrinterPDF::grabSheets(QQuickItem *holder)
+{
+    const QList<QQuickItem *> children = holder ? holder->childItems() : QList<QQuickItem *>();
+    for (QQuickItem *sheet : children) {
+        if (!sheet->isVisible())   // the hidden question banks are no sheets
+            continue;
+        const qsizetype index = m_pictures.size();
+        m_pictures << QImage();
+        // Twice the size keeps the text sharp once the picture is stored compressed.
+        const QSize size = sheet->size().toSize() * 2;
+        QPointer<QQuickItem> paper = new Paper(sheet);
+        m_papers << paper;
+        QSharedPointer<QQuickItemGrabResult> grab = size.isEmpty() ? nullptr : sheet->grabToImage(size);
+        if (!grab)
+            continue;   // stays null: the export fails at its save step
+        ++m_pending;
+        connect(grab.data(), &QQuickItemGrabResult::ready, this, [this, grab, index, paper] {
+            delete paper.data();
+            m_pictures[index] = grab->image();
+            --m_pending;
+            saveWhenPictured();
+        });
+    }
+    // Grabs are taken when a frame is drawn; drawing one now pictures the sheets before anything
+    // else, such as leaving the page, can take them away.
+    if (m_pending > 0 && holder->window())
+        holder->window()->grabWindow();
+}
+
+void PrinterPDF::saveWhenPictured()
+{
+    if (!m_due || m_pending > 0 || m_saving)
+        return;
+    m_saving = true;
+    save();
 }
 
 QByteArray PrinterPDF::buildDocument(const QList<QImage> &pictures)
@@ -117,7 +172,11 @@ QByteArray PrinterPDF::buildDocument(const QList<QImage> &pictures)
 void PrinterPDF::save()
 {
     const QString path = targetPath();
-    const QByteArray bytes = m_pictures.isEmpty() ? QByteArray() : buildDocument(m_pictures);
+    const bool pictured = !m_pictures.isEmpty()
+                          && std::none_of(m_pictures.cbegin(), m_pictures.cend(), [](const QImage &p) { return p.isNull(); });
+    if (!pictured)
+        qWarning() << "worksheets: a sheet could not be pictured";
+    const QByteArray bytes = pictured ? buildDocument(m_pictures) : QByteArray();
     if (path.isEmpty() || bytes.isEmpty()) {
         finish(QString());
         return;
@@ -139,7 +198,8 @@ void PrinterPDF::save()
 void PrinterPDF::share()
 {
     if (!SharedFunctionDevice::isDESKTOP())
-        platform::Services::shareSheet().shareFile(m_path, QStringLiteral("application/pdf"), [](platform::ShareResult) {});
+        platform::Services::shareSheet().shareFile(m_path, QFileInfo(m_path).fileName(), QStringLiteral("application/pdf"),
+                                                   [](platform::ShareResult) {});
     finish(m_path);
 }
 

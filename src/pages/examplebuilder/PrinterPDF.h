@@ -1,7 +1,8 @@
 #pragma once
 // Turns the worksheet sheets into a PDF file, one page per sheet: on devices into the storage
 // folder and then the share sheet; on the desktop into "dorvipavrel" on the Desktop. Each export
-// is its own object, which deletes itself after its last step.
+// is its own object, which deletes itself after its last step. The sheets are pictured as soon as
+// Print is pressed, so leaving the page during the export loses nothing.
 
 #include <QImage>
 #include <QList>
@@ -15,6 +16,7 @@ class PrinterPDF : public QObject
     Q_OBJECT
 public:
     PrinterPDF();
+    ~PrinterPDF() override;
 
     // Starts the export of holder's children; returns at once.
     void Print(QQuickItem *holder);
@@ -34,15 +36,17 @@ Q_SIGNALS:
     void finished(const QString &path);
 
 private:
-    void build();
-    void grabNext();
+    void grabSheets(QQuickItem *holder);
+    void saveWhenPictured();
     void save();
     void share();
     void finish(const QString &path);
 
-    QPointer<QQuickItem> m_holder;
-    QList<QPointer<QQuickItem>> m_sheets;
-    QList<QImage> m_pictures;
+    QList<QImage> m_pictures;   // one per sheet, in order; null until its grab is back
+    QList<QPointer<QQuickItem>> m_papers;
+    int m_pending = 0;          // grabs not back yet
+    bool m_due = false;         // the 0.3 s have passed
+    bool m_saving = false;
     QString m_path;
     bool m_spinner = false;
 };
