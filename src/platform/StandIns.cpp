@@ -4,12 +4,16 @@
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "platform/VideoSurface.h"
+#include "stage/DisplayTree.h"
+#include "stage/Events.h"
+#include "stage/ModuleHost.h"
 
 #include <QAudioOutput>
 #include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -108,10 +112,70 @@ bool StandInCrashCapture::simulateCrash(const CrashReport &r)
 
 // ---- dialogs ---------------------------------------------------------------------------------
 
+namespace {
+
+// The app's window a device view would lie over: the first shown Qt Quick window.
+QQuickWindow *shownWindow()
+{
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        if (auto *qw = qobject_cast<QQuickWindow *>(w); qw && qw->isVisible())
+            return qw;
+    }
+    return nullptr;
+}
+
+// A device view drawn over the whole app: null when there is no shown window or no symbol.
+QQuickItem *overApp(const QString &symbol, double z)
+{
+    QQuickWindow *window = shownWindow();
+    QQuickItem *item = window ? stage::ModuleHost::createSymbol(symbol, window->contentItem()) : nullptr;
+    if (item)
+        item->setZ(z);
+    return item;
+}
+
+// Native views lie above everything of the app; a toast above a dialog.
+constexpr double kAlertZ = 2e6;
+constexpr double kToastZ = 3e6;
+
+} // namespace
+
+StandInToast::~StandInToast()
+{
+    delete m_item.data();
+}
+
 void StandInToast::show(const QString &text, int seconds)
 {
     log << QStringLiteral("show %1 %2").arg(text).arg(seconds);
     shown.push_back({text, seconds});
+    m_waiting.push_back({text, seconds});
+    if (!m_item)
+        showNext();
+}
+
+void StandInToast::showNext()
+{
+    while (!m_waiting.isEmpty() && !m_item) {
+        const Shown next = m_waiting.takeFirst();
+        m_item = overApp(QStringLiteral("native_toast"), kToastZ);
+        if (!m_item) {
+            m_waiting.clear();   // nothing to draw on: they are only recorded
+            return;
+        }
+        stage::setEffectLayer(m_item);   // a toast never takes a touch
+        m_item->setProperty("text", next.text);
+        QTimer::singleShot(qMax(0, next.seconds) * 1000, m_item, [this] {
+            delete m_item.data();
+            showNext();
+        });
+    }
+}
+
+StandInAlert::~StandInAlert()
+{
+    for (const Open &o : std::as_const(m_open))
+        delete o.item.data();
 }
 
 void StandInAlert::show(const QString &title, const QString &text, const QStringList &buttons,
@@ -124,22 +188,73 @@ void StandInAlert::show(const QString &title, const QString &text, const QString
             detail::deliverLater(context, [done, index] { done(index); });
         return;
     }
-    m_open.push_back({std::move(done), QPointer<QObject>(context), context != nullptr});
+    m_open.push_back({m_next++, std::move(done), QPointer<QObject>(context), context != nullptr, nullptr});
+    draw(m_open.last(), title, text, buttons);
+}
+
+void StandInAlert::draw(Open &open, const QString &title, const QString &text, const QStringList &buttons)
+{
+    QQuickItem *veil = overApp(QStringLiteral("native_alert"), kAlertZ + double(open.id));
+    if (!veil)
+        return;
+    open.item = veil;
+    veil->setProperty("title", title);
+    veil->setProperty("message", text);
+    veil->setProperty("buttons", buttons);
+    const quint64 id = open.id;
+    auto answerWith = [this, id](int index) {
+        for (qsizetype i = 0; i < m_open.size(); ++i) {
+            if (m_open.at(i).id == id) {
+                close(i, index);
+                return;
+            }
+        }
+    };
+    // A touch outside the box closes the alert without a choice; one on the box does nothing.
+    stage::Events::on(veil, stage::EventType::Click, veil, [veil, answerWith](stage::Event &e) {
+        if (e.target == veil)
+            answerWith(-1);
+    });
+    for (int i = 0; i < buttons.size(); ++i) {
+        QQuickItem *button = stage::findDescendant(veil, QStringLiteral("button%1").arg(i));
+        if (!button)
+            continue;
+        stage::setMouseChildren(button, false);
+        stage::Events::on(button, stage::EventType::Click, veil, [answerWith, i](stage::Event &e) {
+            e.stopPropagation();
+            answerWith(i);
+        });
+    }
+}
+
+QQuickItem *StandInAlert::item(int n) const
+{
+    return n >= 0 && n < m_open.size() ? m_open.at(n).item.data() : nullptr;
 }
 
 bool StandInAlert::answer(int index)
 {
     if (m_open.isEmpty())
         return false;
-    Open o = m_open.takeFirst();
+    close(0, index);
+    return true;
+}
+
+void StandInAlert::close(qsizetype at, int index)
+{
+    Open o = m_open.takeAt(at);
     log << QStringLiteral("answer %1").arg(index);
+    if (o.item) {
+        // It may be the node of the press being dispatched: gone from sight now, deleted later.
+        o.item->setVisible(false);
+        o.item->deleteLater();
+    }
     if (!o.done)
-        return true;
+        return;
     if (o.hasContext && !o.context)
-        return true; // the asker is gone
+        return; // the asker is gone
     auto done = o.done;
     detail::deliverLater(o.context, [done, index] { done(index); });
-    return true;
 }
 
 void StandInSpinner::show()
@@ -297,13 +412,7 @@ void StandInVideoPlayer::removePlayer()
 void StandInVideoPlayer::show(const QString &path, const QRectF &rect, bool autoPlay)
 {
     dropPlayer();
-    QQuickWindow *window = nullptr;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        if (auto *qw = qobject_cast<QQuickWindow *>(w); qw && qw->isVisible()) {
-            window = qw;
-            break;
-        }
-    }
+    QQuickWindow *window = shownWindow();
     m_player = new QMediaPlayer(window);
     if (!isFakeBackend())
         m_player->setAudioOutput(new QAudioOutput(m_player));

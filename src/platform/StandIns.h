@@ -60,30 +60,58 @@ public:
     QStringList log;
 };
 
+// Records every toast and, on a shown app window, draws it as the device would: one at a time near
+// the bottom, for its duration, above everything and taking no touch; later ones wait their turn.
 class StandInToast : public NativeToast
 {
 public:
+    ~StandInToast() override;
     void show(const QString &text, int seconds) override;
     struct Shown { QString text; int seconds; };
     QVector<Shown> shown;
     QStringList log;
+    // The toast on screen, or null.
+    QQuickItem *item() const { return m_item; }
+
+private:
+    void showNext();
+
+    QVector<Shown> m_waiting;
+    QPointer<QQuickItem> m_item;
 };
 
+// Records every alert and, on a shown app window, draws it as the device would: a veil and a box
+// with the title, the text and the buttons. A press on a button through the window answers with
+// its index, a press on the veil outside the box with -1; newer alerts lie above older ones.
 class StandInAlert : public NativeAlert
 {
 public:
+    ~StandInAlert() override;
     void show(const QString &title, const QString &text, const QStringList &buttons,
               std::function<void(int)> done, QObject *context = nullptr) override;
     // Answers the oldest open alert (index, or -1 for closed). False when none is open.
     bool answer(int index);
     int openCount() const { return int(m_open.size()); }
+    // The drawn alert of the n-th open one (oldest first), or null when it is not drawn.
+    QQuickItem *item(int n = 0) const;
 
     std::optional<int> autoAnswer;     // when set, every alert is answered with it at once
     QStringList log;                   // "show <title>|<text>|<button,button>"
 
 private:
-    struct Open { std::function<void(int)> done; QPointer<QObject> context; bool hasContext; };
+    struct Open
+    {
+        quint64 id;
+        std::function<void(int)> done;
+        QPointer<QObject> context;
+        bool hasContext;
+        QPointer<QQuickItem> item;
+    };
+    void draw(Open &open, const QString &title, const QString &text, const QStringList &buttons);
+    void close(qsizetype at, int index);
+
     QVector<Open> m_open;
+    quint64 m_next = 1;
 };
 
 class StandInSpinner : public ActivitySpinner

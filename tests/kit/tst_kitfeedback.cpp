@@ -17,6 +17,7 @@
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtTest>
@@ -346,6 +347,110 @@ private Q_SLOTS:
         QVERIFY(alert->log.last().endsWith("|باشه"));
         QVERIFY(alert->answer(-1));
         QVERIFY(!MsgBox::isOpen());   // the placed clip is never used on devices
+        setDesktop();
+    }
+
+    // The stand-ins draw what the device would, over the app's window.
+    void deviceToastIsDrawnNearTheBottomForItsDuration()
+    {
+        platform::setProfileForTest(platform::Profile::Android);
+        SharedFunctionDevice::recomputeForTest();
+        platform::Services::installAllStandIns();
+        auto *toast = platform::Services::as<platform::StandInToast>(platform::Services::toast());
+        QVERIFY(toast);
+        ToastManager::show("فایل پی دی اف ذخیره شد");
+        QVERIFY(toast->item() && toast->item()->isVisible());
+        QQuickItem *pill = stage::child(toast->item(), "toast_pill");
+        QVERIFY(pill);
+        const QRectF drawn = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+        QVERIFY2(qAbs(drawn.center().x() - 640) < 2 && drawn.bottom() < 720 && drawn.top() > 720 * 0.7
+                     && drawn.width() > 150,
+                 qPrintable(QStringLiteral("toast drawn at %1,%2 %3x%4").arg(drawn.x()).arg(drawn.y())
+                                .arg(drawn.width()).arg(drawn.height())));
+        const QImage shot = m_window->grabWindow();
+        shot.save(testenv::artefactDir() + "/standin_toast.png");
+        // Drawn: the dark pill inside its rounded end, the white window beside it.
+        const int inside = int(drawn.right()) - int(drawn.height() / 2);
+        QVERIFY(qGray(shot.pixel(inside, int(drawn.center().y()))) < 80);
+        QVERIFY(qGray(shot.pixel(int(drawn.right()) + 4, int(drawn.center().y()))) > 240);
+        // It takes no touch: the app below gets the press.
+        m_underClicks = 0;
+        clickAt(drawn.center());
+        QCOMPARE(m_underClicks, 1);
+
+        // One at a time, each for its duration.
+        toast = new platform::StandInToast;
+        platform::Services::setToast(std::unique_ptr<platform::NativeToast>(toast));
+        auto shownText = [toast] { return toast->item() ? toast->item()->property("text").toString() : QString(); };
+        QElapsedTimer clock;
+        clock.start();
+        toast->show("یک", 1);
+        toast->show("دو", 1);
+        QCOMPARE(shownText(), QString("یک"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(), QString("دو"), 3000);
+        QVERIFY(clock.elapsed() >= 950);
+        QTRY_VERIFY_WITH_TIMEOUT(!toast->item(), 3000);
+        QVERIFY(clock.elapsed() >= 1950);
+        setDesktop();
+    }
+
+    void deviceAlertIsAnsweredByAPressThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("press");   // a button of the alert, or "outside" the box
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accept") << "button0" << true;
+        QTest::newRow("cancel") << "button1" << false;
+        QTest::newRow("outside") << "outside" << false;
+    }
+    void deviceAlertIsAnsweredByAPressThroughTheWindow()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, accepted);
+        platform::setProfileForTest(platform::Profile::Android);
+        SharedFunctionDevice::recomputeForTest();
+        platform::Services::installAllStandIns();
+        auto *alert = platform::Services::as<platform::StandInAlert>(platform::Services::alert());
+        QVERIFY(alert);
+        QList<QVariant> calls;
+        MsgBox::showDialogTwoButton("این فایل حذف شود؟", [&](const QVariant &a) { calls.append(a); }, 5, "بله");
+        QPointer<QQuickItem> drawn = alert->item();
+        QVERIFY(drawn && drawn->isVisible());
+        QCOMPARE(stage::findDescendant(drawn, "alert_title")->property("text").toString(), QString("توجه!"));
+        QCOMPARE(stage::findDescendant(drawn, "alert_message")->property("text").toString(), QString("این فایل حذف شود؟"));
+        QQuickItem *accept = stage::findDescendant(drawn, "button0");
+        QQuickItem *cancel = stage::findDescendant(drawn, "button1");
+        QVERIFY(accept && cancel && !stage::findDescendant(drawn, "button2"));
+        QQuickItem *box = stage::child(drawn, "alert_box");
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY(qAbs(boxRect.center().x() - 640) < 2 && qAbs(boxRect.center().y() - 360) < 2);
+        if (press == "button0") {
+            const QImage shot = m_window->grabWindow();
+            shot.save(testenv::artefactDir() + "/standin_alert.png");
+            QCOMPARE(shot.pixelColor(boxRect.center().toPoint()), QColor(Qt::white));
+            QVERIFY(shot.pixelColor(3, 3).lightness() < 200);   // the app lies under a veil
+        }
+
+        m_underClicks = 0;
+        QQuickItem *target = press == "button0" ? accept : cancel;
+        clickAt(press == "outside" ? QPointF(3, 3) : target->mapRectToScene(target->boundingRect()).center());
+        QTRY_VERIFY(!drawn);
+        QCOMPARE(alert->openCount(), 0);
+        QTRY_COMPARE(calls.size(), accepted ? 1 : 0);
+        QTest::qWait(20);
+        QCOMPARE(calls.size(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(calls.first().toInt(), 5);
+        QCOMPARE(m_underClicks, 0);   // the press was the alert's, never the app's
+
+        // A single-button alert draws its one button, and a press on it closes it.
+        MsgBox::showDialogWithSingleButton("خبر", "عنوان", "باشه");
+        drawn = alert->item();
+        QVERIFY(drawn);
+        QQuickItem *ok = stage::findDescendant(drawn, "button0");
+        QVERIFY(ok && !stage::findDescendant(drawn, "button1"));
+        clickAt(ok->mapRectToScene(ok->boundingRect()).center());
+        QTRY_VERIFY(!drawn);
+        QCOMPARE(alert->log.last(), QString("answer 0"));
         setDesktop();
     }
 };
