@@ -3,12 +3,21 @@
 // inside what it draws, lies inside the window, and every text fits its box. Each page is saved
 // as a picture (layout_<size>_<page>.png) for a person to look at.
 
+#include "pages/main/MainPageButtonManager.h"
+#include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "pages/pdf/PdfViewer.h"
+#include "pages/phone/PhoneMain.h"
+#include "sharedfunction/Coins.h"
+#include "utility/util/numerickeyboard/NumericKeyboard.h"
+#include "utility/util/numerickeyboard/NumericKeyboardMain.h"
+#include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"
 #include "stage/Clip.h"
 #include "stage/Events.h"
 #include "stage/Ticker.h"
 #include "support/PageStage.h"
 #include "support/TestEnv.h"
+#include "utility/usefulfunction/MsgBox.h"
 
 #include <QQuickView>
 
@@ -47,6 +56,7 @@ const QList<PageCase> &pageCases()
         {"pdf", firstLesson},
         {"bank", nullptr},
         {"cup", nullptr},
+        {"shemsh", lessonOne},
         {"setting", nullptr},
         {"phone", nullptr},
         {"lessonprogram", nullptr},
@@ -59,6 +69,148 @@ const QList<PageCase> &pageCases()
 bool shown(const QQuickItem *item)
 {
     return item->isVisible() && item->opacity() > 0;
+}
+
+bool shownOnScreen(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!shown(i))
+            return false;
+    }
+    return true;
+}
+
+// The first item of that name that is on screen now.
+QQuickItem *shownNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && shownOnScreen(root))
+        return root;
+    for (QQuickItem *kid : root->childItems()) {
+        if (QQuickItem *found = shownNamed(kid, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *pagePart(const char *dottedPath)
+{
+    return stage::childPath(pagestest::pageRoot(), QString::fromLatin1(dottedPath));
+}
+
+// Opens a dialog or overlay over its page as a person does and returns what it shows.
+using Opener = std::function<QQuickItem *()>;
+
+QQuickItem *tapAndTake(QQuickItem *opener, QQuickItem *dialog)
+{
+    testenv::tap(opener);
+    return QTest::currentTestFailed() ? nullptr : dialog;
+}
+
+// A keypad opens with a tap on its box.
+QQuickItem *openKeypad(QQuickItem *component)
+{
+    return tapAndTake(stage::child(component, QStringLiteral("_txt")), component);
+}
+
+void storeLessonItem(const QString &file)
+{
+    const QString folder = AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS
+                           + QStringLiteral("mathematics1/lesson1/");
+    QDir().mkpath(folder);
+    platform::writeFileAtomic(folder + file, "stored");
+}
+
+// The main menu's sub-menus open from its tiles once they have come in.
+QQuickItem *openMenu(const char *tile)
+{
+    QQuickItem *button = shownNamed(pagestest::pageRoot(), QString::fromLatin1(tile));
+    QDeadlineTimer d(3000);
+    while (button && !(MainPageButtonManager::of(button) && MainPageButtonManager::of(button)->isActive()) && !d.hasExpired()) {
+        stage::Ticker::instance().advance(50);
+        QTest::qWait(5);
+    }
+    return tapAndTake(button, pagestest::pageRoot());
+}
+
+// The main menu comes back with the sub-menu last opened; these start from the grade's menu.
+void gradeMenu(Model &m)
+{
+    m.MainContentPrevPage = QStringLiteral("empty");
+}
+
+struct DialogCase
+{
+    const char *name;
+    const char *page;
+    std::function<void(Model &)> prepare;
+    Opener open;
+};
+
+const QList<DialogCase> &dialogCases()
+{
+    static const QList<DialogCase> cases = {
+        {"lesson_chooser", "book", lessonOne, [] {
+             return tapAndTake(pagePart("lside_mc.selectlesson_mc"), pagePart("select_lesson_mc"));
+         }},
+        {"yesno_delete", "book", [](Model &m) { lessonOne(m); storeLessonItem(QStringLiteral("gpz1-01.dpm")); }, [] {
+             return tapAndTake(shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc")), pagePart("dialog_mc"));
+         }},
+        {"download_all", "book", lessonOne, [] {
+             return tapAndTake(pagePart("lside_mc.download_mc"), pagePart("download_dialog_mc"));
+         }},
+        {"main_books", "main", gradeMenu, [] { return openMenu("lessons"); }},
+        {"main_movies", "main", gradeMenu, [] { return openMenu("danesh"); }},
+        {"star_award", "main", gradeMenu, [] {
+             Coins::Show(3);
+             // The fade-in, then the stars light one by one.
+             for (int i = 0; i < 80; ++i)
+                 stage::Ticker::instance().advance(50);
+             return static_cast<QQuickItem *>(Coins::instance.data());
+         }},
+        {"message_box", "main", gradeMenu, [] {
+             MsgBox::showDialogTwoButton(QStringLiteral("همهٔ فایل‌های این درس پاک شوند؟"), [] {}, QStringLiteral("بله"));
+             return MsgBox::clip();
+         }},
+        {"grade_list", "setting", nullptr, [] {
+             QQuickItem *box = pagePart("content_mc.section_mc");
+             return tapAndTake(stage::child(box, QStringLiteral("hit_mc")), box);
+         }},
+        {"delete_downloads", "setting", nullptr, [] {
+             return tapAndTake(pagePart("content_mc.delete_mc"), pagePart("dialog_mc"));
+         }},
+        {"parental_lock", "setting", nullptr, [] {
+             return tapAndTake(pagePart("content_mc.protect_mc"), pagePart("protect_dialog"));
+         }},
+        {"parental_lock_keypad", "setting", nullptr, [] {
+             if (!tapAndTake(pagePart("content_mc.protect_mc"), pagePart("protect_dialog")))
+                 return static_cast<QQuickItem *>(nullptr);
+             return openKeypad(pagePart("protect_dialog.pass_mc"));
+         }},
+        {"phone_keypad", "phone", nullptr, [] { return openKeypad(pagePart("content_mc.phone_mc")); }},
+        {"phone_code_keypad", "phone", nullptr, [] {
+             // The code box comes once the server has taken the number.
+             PhoneMain::instance->phoneBox()->setText(QStringLiteral("09121234567"));
+             testenv::tap(PhoneMain::instance->registerButton());
+             QDeadlineTimer d(5000);
+             while (!PhoneMain::instance->isCheckStep && !d.hasExpired()) {
+                 stage::Ticker::instance().advance(50);
+                 QTest::qWait(10);
+             }
+             return openKeypad(pagePart("content_mc.code_mc"));
+         }},
+        {"worksheet_count_keypad", "examplebuilder1", nullptr, [] { return openKeypad(pagePart("content_mc.Input_mc")); }},
+        {"pdf_viewer", "pdf", nullptr, [] {
+             // What a tap on a stored sheet comes to when no other program takes the file.
+             PdfViewer::instance->show(testenv::buildDir() + QStringLiteral("/content/assets/pdf/1/pd01-01.pdf"));
+             return PdfViewer::instance->item();
+         }},
+        {"audio_overlay", "mp3player", [](Model &m) {
+             m.Final_Mp3_Path = testenv::buildDir() + QStringLiteral("/content/assets/sounds/song/1/so01-01.mp3");
+         }, [] { return pagestest::pageRoot(); }},
+    };
+    return cases;
 }
 
 // Whether something the item or its shown descendants draw lies under the scene point.
@@ -173,13 +325,17 @@ class TestLayoutCheck : public QObject
         QTest::qWait(20);
     }
 
-    void check(const QString &where)
+    // Over the whole screen, or over what a dialog or overlay shows (the page under its veil is
+    // meant to be out of reach).
+    void check(const QString &where, QQuickItem *root = nullptr)
     {
         QQuickItem *stageItem = view()->contentItem();
+        if (!root)
+            root = stageItem;
         const QSizeF screen = stageItem->size();
         const QRectF window(QPointF(0, 0), screen);
         QList<QQuickItem *> controls;
-        collectControls(stageItem, screen, controls);
+        collectControls(root, screen, controls);
         for (QQuickItem *c : controls) {
             const QRectF r = testenv::drawnSceneRect(c);
             if (!window.adjusted(-1, -1, 1, 1).contains(r) && !scrolled(c))
@@ -202,7 +358,7 @@ class TestLayoutCheck : public QObject
             }
         }
         QList<QQuickItem *> texts;
-        collectTexts(stageItem, texts);
+        collectTexts(root, texts);
         for (QQuickItem *t : texts) {
             const QString text = t->property("text").toString();
             if (text.trimmed().isEmpty())
@@ -277,6 +433,62 @@ private Q_SLOTS:
         stage::Ticker::instance().setManual(false);
         m_app.reset();
         m_home.reset();
+        QVERIFY2(m_faults.isEmpty(), qPrintable(QLatin1Char('\n') + m_faults.join(QLatin1Char('\n'))));
+    }
+
+    void everyDialogAtEverySize_data() { everyPageAtEverySize_data(); }
+
+    void everyDialogAtEverySize()
+    {
+        QFETCH(QSize, size);
+        const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        m_faults.clear();
+        m_home = std::make_unique<testenv::FreshHome>();
+        testenv::DevServer users(testenv::DevServer::User);
+        QVERIFY2(users.ok(), qPrintable(users.log()));
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", users.base().toString());
+        m_app = std::make_unique<AppLauncher>();
+        QVERIFY(pagestest::start(*m_app, 1));
+        view()->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(view()));
+        QTRY_COMPARE(view()->contentItem()->size(), QSizeF(size));
+        stage::Ticker::instance().setManual(true);
+
+        for (const DialogCase &c : dialogCases()) {
+            const QString name = QString::fromLatin1(c.name);
+            const QString where = sizeName + QLatin1Char(' ') + name;
+            // Through another page, so that the dialog's own page comes fresh.
+            const QString page = QString::fromLatin1(c.page);
+            const bool through = open(page == QLatin1String("section") ? QStringLiteral("main") : QStringLiteral("section"));
+            if (c.prepare)
+                c.prepare(Model::getInstance());
+            if (!through || !open(page)) {
+                m_faults << where + QStringLiteral(": its page did not come");
+                continue;
+            }
+            QQuickItem *dialog = c.open();
+            if (QTest::currentTestFailed())
+                break;
+            settle();
+            if (!dialog || !shownOnScreen(dialog)) {
+                m_faults << where + QStringLiteral(": did not open");
+                continue;
+            }
+            check(where, dialog);
+            // The back button, where the dialog leaves it, stays within reach.
+            if (QQuickItem *back = BackButtonClip::instance; back && shownOnScreen(back) && BackButtonClip::takingPresses())
+                check(where, back);
+            shoot(sizeName, name);
+            Coins::hide();
+            if (PdfViewer::instance)
+                PdfViewer::instance->close();
+            if (MsgBox::isOpen())
+                testenv::tap(stage::findDescendant(MsgBox::clip(), QStringLiteral("deny_mc")));
+        }
+        stage::Ticker::instance().setManual(false);
+        m_app.reset();
+        m_home.reset();
+        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         QVERIFY2(m_faults.isEmpty(), qPrintable(QLatin1Char('\n') + m_faults.join(QLatin1Char('\n'))));
     }
 };
