@@ -3,6 +3,7 @@
 // film purchases and opening stored items.
 
 #include "ContentFixture.h"
+#include "data/DataTestUtil.h"
 
 #include "pages/mother/BackButtonClip.h"
 #include "platform/NativeServices.h"
@@ -243,6 +244,37 @@ private slots:
         tap(stage::child(cs[0], "buy_mc"));   // the fresh database holds no stars
         QCOMPARE(toasts().value(1), BookMain::NOT_ENOUGH_STARS);
         QVERIFY(stage::child(cs[0], "buy_mc")->isVisible());
+    }
+
+    void filmIsBoughtWithTheWholePrice_data()
+    {
+        QTest::addColumn<int>("spent");   // stars already spent, from the bank's bonus of 50
+        QTest::addColumn<bool>("bought");
+        QTest::newRow("exactly the price") << 0 << true;
+        QTest::newRow("one star short") << 1 << false;
+    }
+    void filmIsBoughtWithTheWholePrice()
+    {
+        QFETCH(int, spent);
+        QFETCH(bool, bought);
+        App app(3);
+        QVERIFY(MyDb::saveToBank("bonus1", "50").ok());
+        if (spent)
+            QVERIFY(MyDb::saveToLottery("gift1", QString::number(spent)).ok());
+        Model::getInstance().Spider_unit_name = "magic";
+        BookMain *page = app.open("film_animation");
+        QVERIFY(page);
+        stage::Clip *film = cellOf(page, "mg03-01");
+        QVERIFY(film);
+        QCOMPARE(stage::childPath(film, "buy_mc.film_animation_star_mc._txt")->property("text").toString(), QStringLiteral("50"));
+        toasts().clear();
+        tap(stage::child(film, "buy_mc"));
+        QCOMPARE(stage::child(film, "buy_mc")->isVisible(), !bought);
+        QCOMPARE(stage::child(film, "download_mc")->isVisible(), bought);
+        QCOMPARE(toasts(), bought ? QStringList() : QStringList{BookMain::NOT_ENOUGH_STARS});
+        // The stored file as another program reads it.
+        QCOMPARE(datatest::sqlite3Rows(MyDb::workingPath(), "SELECT name, section, star_dec FROM tbl_film_animation;"),
+                 bought ? QStringList{"mg03-01|3|50"} : QStringList());
     }
 
     void storedVideoOpensVideoPageAndBlinksOnReturn()
