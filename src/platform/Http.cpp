@@ -127,239 +127,155 @@ bool isAllowedUrl(const QUrl &url)
     return addr.isLoopback();
 }
 
-// ---- HttpRequest -----------------------------------------------------------------------------
+// ---- body sinks ------------------------------------------------------------------------------
 
-HttpRequest::HttpRequest(const QUrl &url, QObject *owner, Done done, int timeoutMs, qint64 maxBytes)
-    : QObject(owner), m_url(url), m_done(std::move(done)), m_timeoutMs(timeoutMs), m_maxBytes(maxBytes)
+namespace detail {
+
+// Where a reply's content goes. Each call returns an error text, empty when all is well.
+class BodySink
+{
+public:
+    virtual ~BodySink() = default;
+    virtual QString open() { return {}; }
+    virtual QString append(const QByteArray &chunk) = 0;
+    // The whole body arrived: hand it over (memory) or make it the target (file).
+    virtual QString commit(QByteArray *body) = 0;
+    virtual QByteArray held() const { return {}; }
+    // Bounded buffering in the network thread keeps memory flat whatever a file's size; 0: none.
+    virtual qint64 readBufferSize() const { return 0; }
+};
+
+} // namespace detail
+
+namespace {
+
+class MemorySink : public detail::BodySink
+{
+public:
+    explicit MemorySink(qint64 maxBytes) : m_maxBytes(maxBytes) {}
+    QString append(const QByteArray &chunk) override
+    {
+        m_body += chunk;
+        if (m_maxBytes >= 0 && m_body.size() > m_maxBytes)
+            return QStringLiteral("reply larger than %1 bytes").arg(m_maxBytes);
+        return {};
+    }
+    QString commit(QByteArray *body) override
+    {
+        *body = std::move(m_body);
+        m_body.clear();
+        return {};
+    }
+    QByteArray held() const override { return m_body; }
+
+private:
+    qint64 m_maxBytes;
+    QByteArray m_body;
+};
+
+// An uncommitted QSaveFile removes its temporary file when deleted: the target stays as it was.
+class FileSink : public detail::BodySink
+{
+public:
+    explicit FileSink(const QString &path) : m_file(path) {}
+    QString open() override
+    {
+        if (!QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath()) || !m_file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+        return {};
+    }
+    QString append(const QByteArray &chunk) override
+    {
+        if (m_file.write(chunk) != chunk.size())
+            return QStringLiteral("disk write error: %1").arg(m_file.errorString());
+        return {};
+    }
+    QString commit(QByteArray *) override
+    {
+        QString error;
+        if (!commitSaveFile(m_file, &error))
+            return QStringLiteral("cannot save %1: %2").arg(m_file.fileName(), error);
+        return {};
+    }
+    qint64 readBufferSize() const override { return 1 << 20; }
+
+private:
+    QSaveFile m_file;
+};
+
+} // namespace
+
+// ---- the transfer ----------------------------------------------------------------------------
+
+HttpTransfer::HttpTransfer(const QUrl &url, QObject *owner, Rules rules, std::unique_ptr<detail::BodySink> sink,
+                           Progress progress, Done done, int timeoutMs)
+    : QObject(owner), m_url(url), m_rules(rules), m_sink(std::move(sink)), m_progress(std::move(progress)),
+      m_done(std::move(done)), m_timeoutMs(timeoutMs)
 {
 }
 
-HttpRequest::~HttpRequest() { dropReply(); }
+HttpTransfer::~HttpTransfer() { dropReply(); }
 
-HttpRequest *HttpRequest::post(const QUrl &url, const FormFields &fields, QObject *owner, Done done,
-                               int timeoutMs, qint64 maxBytes)
+void HttpTransfer::begin(const QByteArray *postBody)
 {
-    auto *r = new HttpRequest(url, owner, std::move(done), timeoutMs, maxBytes);
-    r->begin(true, encodeForm(fields));
-    return r;
-}
-
-HttpRequest *HttpRequest::get(const QUrl &url, QObject *owner, Done done, int timeoutMs, qint64 maxBytes)
-{
-    auto *r = new HttpRequest(url, owner, std::move(done), timeoutMs, maxBytes);
-    r->begin(false, {});
-    return r;
-}
-
-void HttpRequest::begin(bool isPost, const QByteArray &body)
-{
-    if (!isAllowedUrl(m_url)) {
-        const QString why = QStringLiteral("address refused: %1").arg(m_url.toDisplayString());
+    QString why;
+    if (!isAllowedUrl(m_url))
+        why = QStringLiteral("address refused: %1").arg(m_url.toDisplayString());
+    else
+        why = m_sink->open();
+    if (!why.isEmpty()) {
         detail::deliverLater(this, [this, why] { fail(why); });
         return;
     }
     QNetworkRequest req = makeRequest(m_url);
-    if (isPost) {
+    if (postBody) {
         req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        m_reply = network().post(req, body);
+        m_reply = network().post(req, *postBody);
     } else {
         m_reply = network().get(req);
     }
+    if (const qint64 limit = m_sink->readBufferSize())
+        m_reply->setReadBufferSize(limit);
     checkRedirects(m_reply);
-    connect(m_reply, &QNetworkReply::readyRead, this, &HttpRequest::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &HttpRequest::onFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { fail(QStringLiteral("timeout")); });
+    const QString timeoutText = m_rules.stallTimer ? QStringLiteral("download stalled") : QStringLiteral("timeout");
+    connect(m_timer, &QTimer::timeout, this, [this, timeoutText] { fail(timeoutText); });
     m_timer->start(m_timeoutMs);
 }
 
-void HttpRequest::onReadyRead()
+void HttpTransfer::onReadyRead()
 {
     if (m_finished || !m_reply)
         return;
-    m_body += m_reply->readAll();
-    if (m_maxBytes >= 0 && m_body.size() > m_maxBytes)
-        fail(QStringLiteral("reply larger than %1 bytes").arg(m_maxBytes), statusOf(m_reply));
-}
-
-void HttpRequest::onFinished()
-{
-    if (m_finished || !m_reply)
-        return;
-    if (m_reply->isOpen())
-        m_body += m_reply->readAll();
-    if (m_maxBytes >= 0 && m_body.size() > m_maxBytes) {
-        fail(QStringLiteral("reply larger than %1 bytes").arg(m_maxBytes), statusOf(m_reply));
-        return;
-    }
-    int status = 0;
-    const QString problem = replyProblem(m_reply, m_body.size(), &status);
+    if (m_rules.stallTimer)
+        m_timer->start(m_timeoutMs);
+    const QByteArray chunk = m_reply->readAll();
+    const int status = statusOf(m_reply);
+    if (chunk.isEmpty() || (m_rules.onlyOk && status != 200))
+        return; // onFinished reports any other status
+    m_received += chunk.size();
+    const QString problem = m_sink->append(chunk);
     if (!problem.isEmpty()) {
         fail(problem, status);
         return;
     }
-    HttpResult r;
-    r.ok = true;
-    r.status = status;
-    r.body = m_body;
-    finish(r);
-}
-
-void HttpRequest::fail(const QString &error, int status)
-{
-    HttpResult r;
-    r.ok = false;
-    r.status = status;
-    r.body = m_body;
-    r.error = error;
-    finish(r);
-}
-
-void HttpRequest::finish(const HttpResult &r)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (m_timer)
-        m_timer->stop();
-    dropReply();
-    m_result = r;
-    m_body.clear();
-    // Without an owner nobody else would delete it.
-    if (!parent())
-        deleteLater();
-    Done done = std::move(m_done);
-    m_done = nullptr;
-    const HttpResult result = m_result; // the callback may delete this
-    if (done)
-        done(result);
-}
-
-void HttpRequest::cancel()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_done = nullptr;
-    if (m_timer)
-        m_timer->stop();
-    dropReply();
-    m_result.error = QStringLiteral("cancelled");
-    if (!parent())
-        deleteLater();
-}
-
-void HttpRequest::dropReply()
-{
-    if (!m_reply)
-        return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this); // abort() still emits finished()
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
-}
-
-// ---- HttpDownload ----------------------------------------------------------------------------
-
-HttpDownload::HttpDownload(const QUrl &url, QObject *owner, Progress progress, Done done, int stallTimeoutMs)
-    : QObject(owner), m_url(url), m_progress(std::move(progress)), m_done(std::move(done)),
-      m_stallTimeoutMs(stallTimeoutMs)
-{
-}
-
-HttpDownload::~HttpDownload()
-{
-    dropReply();
-    delete m_file; // uncommitted: the temporary file goes, the target stays as it was
-    m_file = nullptr;
-}
-
-HttpDownload *HttpDownload::start(const QUrl &url, const QString &savePath, QObject *owner,
-                                  Progress progress, Done done, int stallTimeoutMs)
-{
-    auto *d = new HttpDownload(url, owner, std::move(progress), std::move(done), stallTimeoutMs);
-    d->m_savePath = savePath;
-    d->begin();
-    return d;
-}
-
-HttpDownload *HttpDownload::toMemory(const QUrl &url, QObject *owner, Progress progress, Done done,
-                                     qint64 maxBytes, int stallTimeoutMs)
-{
-    auto *d = new HttpDownload(url, owner, std::move(progress), std::move(done), stallTimeoutMs);
-    d->m_maxBytes = maxBytes;
-    d->begin();
-    return d;
-}
-
-void HttpDownload::begin()
-{
-    if (!isAllowedUrl(m_url)) {
-        const QString why = QStringLiteral("address refused: %1").arg(m_url.toDisplayString());
-        detail::deliverLater(this, [this, why] { fail(why); });
-        return;
-    }
-    if (!m_savePath.isEmpty()) {
-        const QString dir = QFileInfo(m_savePath).absolutePath();
-        m_file = new QSaveFile(m_savePath);
-        if (!QDir().mkpath(dir) || !m_file->open(QIODevice::WriteOnly)) {
-            const QString why = QStringLiteral("cannot write %1: %2").arg(m_savePath, m_file->errorString());
-            detail::deliverLater(this, [this, why] { fail(why); });
-            return;
-        }
-    }
-    m_reply = network().get(makeRequest(m_url));
-    // Bounded buffering in the network thread: memory stays flat whatever the file's size.
-    if (m_file)
-        m_reply->setReadBufferSize(1 << 20);
-    checkRedirects(m_reply);
-    connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::onFinished);
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { fail(QStringLiteral("download stalled")); });
-    m_timer->start(m_stallTimeoutMs);
-}
-
-void HttpDownload::onReadyRead()
-{
-    if (m_finished || !m_reply)
-        return;
-    m_timer->start(m_stallTimeoutMs);
-    const QByteArray chunk = m_reply->readAll();
-    const int status = statusOf(m_reply);
-    if (status != 200 || chunk.isEmpty())
-        return; // only a 200's body is the file; onFinished reports any other status
-    m_received += chunk.size();
-    if (m_file) {
-        if (m_file->write(chunk) != chunk.size()) {
-            fail(QStringLiteral("disk write error: %1").arg(m_file->errorString()), status);
-            return;
-        }
-    } else {
-        m_body += chunk;
-        if (m_maxBytes >= 0 && m_body.size() > m_maxBytes) {
-            fail(QStringLiteral("reply larger than %1 bytes").arg(m_maxBytes), status);
-            return;
-        }
-    }
     if (m_progress) {
-        QPointer<HttpDownload> self(this);
+        QPointer<HttpTransfer> self(this);
         m_progress(m_received, contentLengthOf(m_reply));
         if (!self)
             return; // the callback deleted us
     }
 }
 
-void HttpDownload::onFinished()
+void HttpTransfer::onFinished()
 {
     if (m_finished || !m_reply)
         return;
     if (m_reply->isOpen() && m_reply->bytesAvailable() > 0) {
-        QPointer<HttpDownload> self(this);
+        QPointer<HttpTransfer> self(this);
         onReadyRead();
         if (!self || m_finished || !m_reply)
             return;
@@ -367,79 +283,70 @@ void HttpDownload::onFinished()
     int status = 0;
     QString problem = replyProblem(m_reply, m_received, &status);
     // A 204, a 304, an unfollowed redirect or a redirect loop ends without an error, and holds no file.
-    if (problem.isEmpty() && status != 200)
+    if (problem.isEmpty() && m_rules.onlyOk && status != 200)
         problem = QStringLiteral("HTTP status %1 carries no file").arg(status);
-    if (!problem.isEmpty()) {
-        fail(problem, status);
-        return;
-    }
-    HttpResult r;
-    r.ok = true;
-    r.status = status;
-    if (m_file) {
-        QString error;
-        if (!commitSaveFile(*m_file, &error)) {
-            fail(QStringLiteral("cannot save %1: %2").arg(m_savePath, error), status);
+    if (problem.isEmpty()) {
+        HttpResult r;
+        problem = m_sink->commit(&r.body);
+        if (problem.isEmpty()) {
+            r.ok = true;
+            r.status = status;
+            finish(r);
             return;
         }
-    } else {
-        r.body = m_body;
     }
-    finish(r);
+    fail(problem, status);
 }
 
-void HttpDownload::fail(const QString &error, int status)
+void HttpTransfer::fail(const QString &error, int status)
 {
-    if (m_file)
-        m_file->cancelWriting();
     HttpResult r;
     r.ok = false;
     r.status = status;
+    if (!m_rules.onlyOk && m_sink)
+        r.body = m_sink->held(); // the error page, for whoever wants to read it
     r.error = error;
     finish(r);
 }
 
-void HttpDownload::finish(const HttpResult &r)
+void HttpTransfer::finish(const HttpResult &r)
 {
-    if (m_finished)
+    if (!stop())
         return;
-    m_finished = true;
-    if (m_timer)
-        m_timer->stop();
-    dropReply();
-    delete m_file; // committed or cancelled by now
-    m_file = nullptr;
-    m_body.clear();
-    if (!parent())
-        deleteLater();
+    m_result = r;
     Done done = std::move(m_done);
     m_done = nullptr;
-    m_progress = nullptr;
+    const HttpResult result = m_result; // the callback may delete this
     if (done)
-        done(r); // may delete this: nothing after it
+        done(result);
 }
 
-void HttpDownload::cancel()
+void HttpTransfer::cancel()
+{
+    if (!stop())
+        return;
+    m_done = nullptr;
+    m_result.error = QStringLiteral("cancelled");
+}
+
+// Ends the transfer once: no more timer, reply or body; false when it had ended already.
+bool HttpTransfer::stop()
 {
     if (m_finished)
-        return;
+        return false;
     m_finished = true;
-    m_done = nullptr;
-    m_progress = nullptr;
     if (m_timer)
         m_timer->stop();
     dropReply();
-    if (m_file) {
-        m_file->cancelWriting();
-        delete m_file;
-        m_file = nullptr;
-    }
-    m_body.clear();
+    m_sink.reset(); // committed, or dropped with its temporary file
+    m_progress = nullptr;
+    // Without an owner nobody else would delete it.
     if (!parent())
         deleteLater();
+    return true;
 }
 
-void HttpDownload::dropReply()
+void HttpTransfer::dropReply()
 {
     if (!m_reply)
         return;
@@ -449,6 +356,45 @@ void HttpDownload::dropReply()
     if (reply->isRunning())
         reply->abort();
     reply->deleteLater();
+}
+
+// ---- the two faces ---------------------------------------------------------------------------
+
+HttpRequest *HttpRequest::post(const QUrl &url, const FormFields &fields, QObject *owner, Done done,
+                               int timeoutMs, qint64 maxBytes)
+{
+    auto *r = new HttpRequest(url, owner, Rules{}, std::make_unique<MemorySink>(maxBytes), nullptr,
+                              std::move(done), timeoutMs);
+    const QByteArray body = encodeForm(fields);
+    r->begin(&body);
+    return r;
+}
+
+HttpRequest *HttpRequest::get(const QUrl &url, QObject *owner, Done done, int timeoutMs, qint64 maxBytes)
+{
+    auto *r = new HttpRequest(url, owner, Rules{}, std::make_unique<MemorySink>(maxBytes), nullptr,
+                              std::move(done), timeoutMs);
+    r->begin(nullptr);
+    return r;
+}
+
+HttpDownload *HttpDownload::start(const QUrl &url, const QString &savePath, QObject *owner,
+                                  Progress progress, Done done, int stallTimeoutMs)
+{
+    auto *d = new HttpDownload(url, owner, Rules{true, true}, std::make_unique<FileSink>(savePath),
+                               std::move(progress), std::move(done), stallTimeoutMs);
+    d->m_savePath = savePath;
+    d->begin(nullptr);
+    return d;
+}
+
+HttpDownload *HttpDownload::toMemory(const QUrl &url, QObject *owner, Progress progress, Done done,
+                                     qint64 maxBytes, int stallTimeoutMs)
+{
+    auto *d = new HttpDownload(url, owner, Rules{true, true}, std::make_unique<MemorySink>(maxBytes),
+                               std::move(progress), std::move(done), stallTimeoutMs);
+    d->begin(nullptr);
+    return d;
 }
 
 } // namespace platform
