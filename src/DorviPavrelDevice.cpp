@@ -202,7 +202,7 @@ bool DorviPavrelDevice::showDamageNotice()
 
 void DorviPavrelDevice::showNewFeatureDialog()
 {
-    const QString key = GlobalStorageTableList::NEW_FEATURE + getAppVersion();
+    const QString key = GlobalStorageTableList::newFeatureKey(getAppVersion());
     if (!GlobalStorage::load(key).isNull() || StringTable::NEW_FEATURE_TEXT.isEmpty())
         return;
     MsgBox::showDialogWithSingleButton(StringTable::NEW_FEATURE_TEXT, QStringLiteral("امکانات جدید"));

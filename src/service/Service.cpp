@@ -218,7 +218,7 @@ LessonFileList Service::getAllLessonFileList()
     const BookStructure::Lesson *lesson = doc ? doc->findLesson(m.Spider_book_name, m.Spider_lesson_id) : nullptr;
     if (!lesson)
         return result;
-    const QString folder = Model::FOLDER_PATH_SERVER_BOOKS + m.Spider_book_name + QString::number(m.Section)
+    const QString folder = QStringLiteral("books/") + m.Spider_book_name + QString::number(m.Section)
         + QStringLiteral("/lesson") + m.Spider_lesson_id + QLatin1Char('/');
     for (const auto &[name, value] : lesson->units) {
         // Price lists of films sit beside the units but name no files.

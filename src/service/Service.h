@@ -53,8 +53,9 @@ public:
                              const QString &prefixStructureName = QStringLiteral("LessonStructure_"));
     static inline QList<LessonStructureModel> lessonS;
 
-    // Content-server address of every file of the current lesson of the current book, every
-    // unit in attribute order. An empty unit or an empty piece makes the list invalid.
+    // Every file of the current lesson of the current book, as a path below the content server's
+    // base ("books/mathematics2/lesson4/gfir-01.dpm"), every unit in attribute order. An empty unit
+    // or an empty piece makes the list invalid.
     static LessonFileList getAllLessonFileList();
 
     // ".mp4"/".mpx" for video codes ("e..."), the module extension for everything else.

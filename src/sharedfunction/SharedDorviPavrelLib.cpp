@@ -21,8 +21,7 @@ namespace {
 
 bool switchOn(const QString &key)
 {
-    const QVariant v = GlobalStorage::load(key);
-    return !(v.typeId() == QMetaType::Bool && !v.toBool());
+    return GlobalStorageTableList::switchOn(GlobalStorage::load(key));
 }
 
 QVariantMap pressLook(QQuickItem *control, bool pressed)

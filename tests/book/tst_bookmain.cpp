@@ -496,6 +496,10 @@ private Q_SLOTS:
         tap(stage::childPath(page->root(), "lside_mc.download_mc"));
         QVERIFY(dialog->item()->isVisible());
         QCOMPARE(dialog->fileList().size(), 2);
+        // Addresses on the content server, not paths below it.
+        for (const QString &entry : dialog->fileList())
+            QVERIFY2(entry.startsWith(m_server->base().toString() + "assets/books/mathematics") && entry.contains("/lesson3/"),
+                     qPrintable(entry));
         QCOMPARE(stage::findDescendant(dialog->item(), "filenum_txt")->property("text").toString(), QStringLiteral("2"));
         QVERIFY(!BackButtonClip::showing);
         tap(stage::findDescendant(dialog->item(), "exit_mc"));

@@ -174,8 +174,7 @@ private Q_SLOTS:
         Model &m = Model::getInstance();
         m.Spider_book_name = "mathematics";
         m.Spider_lesson_id = "4";
-        const QString books = Model::FOLDER_PATH_SERVER_BOOKS;
-        QCOMPARE(books, QStringLiteral("http://127.0.0.1:8741/assets/books/"));
+        const QString books = QStringLiteral("books/");
         LessonFileList list = Service::getAllLessonFileList();
         QVERIFY(list.ok());
         // Every unit, in attribute order.
@@ -443,7 +442,7 @@ private Q_SLOTS:
                     m.Spider_lesson_id = l.key();
                     QStringList expectedFiles;
                     for (const QJsonValue &f : lesson.value("files").toArray())
-                        expectedFiles << Model::FOLDER_PATH_SERVER_BOOKS + f.toString();
+                        expectedFiles << QStringLiteral("books/") + f.toString();
                     const LessonFileList list = Service::getAllLessonFileList();
                     QVERIFY(list.ok());
                     QCOMPARE(list.files, expectedFiles);

@@ -1023,7 +1023,17 @@ void BookMain::downloadAllDialogClick(Event &)
     if (!dialog)
         return;
     // The list first: a lesson without files, or with an invalid list, gets a toast, no dialog.
-    const LessonFileList list = Service::getAllLessonFileList();
+    LessonFileList list = Service::getAllLessonFileList();
+    for (QString &file : list.files) {
+        // A path that would leave the content folder makes the whole list invalid.
+        const QUrl address = ServerContract::contentUrl(file);
+        if (!address.isValid()) {
+            list.error = QStringLiteral("no content address for \"%1\"").arg(file);
+            list.files.clear();
+            break;
+        }
+        file = address.toString();
+    }
     if (!list.ok() || list.files.isEmpty()) {
         if (!list.ok())
             qDebug().noquote() << "book: no download list:" << list.error;

@@ -41,9 +41,9 @@ int CupMain::fillPercent(quint64 bars, quint32 grade)
     return int(std::min<quint64>(percent, 100));
 }
 
-quint32 CupMain::storedCount(const QString &keyConstant, quint32 grade)
+quint32 CupMain::storedCount(const QString &key)
 {
-    return GlobalStorageTableList::goldBars(GlobalStorage::load(keyConstant + QString::number(grade)));
+    return GlobalStorageTableList::goldBars(GlobalStorage::load(key));
 }
 
 stage::Clip *CupMain::gameClip(const QString &name) const
@@ -85,7 +85,7 @@ void CupMain::onAddedToStage()
 void CupMain::loadShemsh()
 {
     const quint32 grade = Model::getInstance().Section;
-    m_waiting = storedCount(GlobalStorageTableList::TOTAL_SHEMSH, grade);
+    m_waiting = storedCount(GlobalStorageTableList::totalShemshKey(grade));
     setText(stage::findDescendant(child(QStringLiteral("game_mc")), QStringLiteral("shemsh_txt")), m_waiting);
     stage::Clip *slot = gameClip(QStringLiteral("slot_mc"));
     if (!slot)
@@ -126,7 +126,7 @@ void CupMain::loadShemshUsetGet(bool animate)
     if (!cup)
         return;
     const quint32 grade = Model::getInstance().Section;
-    const int frame = std::max(1, fillPercent(storedCount(GlobalStorageTableList::TOTAL_GET_SHEMSH, grade), grade));
+    const int frame = std::max(1, fillPercent(storedCount(GlobalStorageTableList::totalGetShemshKey(grade)), grade));
     if (!animate) {
         cup->gotoAndStop(frame);
         return;
@@ -161,12 +161,11 @@ void CupMain::slotClick()
         slot->gotoAndPlay(2);
     }
     const quint32 grade = Model::getInstance().Section;
-    const QString g = QString::number(grade);
     const quint32 poured = m_waiting;
-    const double inCup = double(storedCount(GlobalStorageTableList::TOTAL_GET_SHEMSH, grade)) + poured;
+    const double inCup = double(storedCount(GlobalStorageTableList::totalGetShemshKey(grade))) + poured;
     // Stored at the tap: leaving during the animation loses nothing.
-    if (!GlobalStorage::save(GlobalStorageTableList::TOTAL_GET_SHEMSH + g, inCup)
-        || !GlobalStorage::save(GlobalStorageTableList::TOTAL_SHEMSH + g, 0.0))
+    if (!GlobalStorage::save(GlobalStorageTableList::totalGetShemshKey(grade), inCup)
+        || !GlobalStorage::save(GlobalStorageTableList::totalShemshKey(grade), 0.0))
         qWarning() << "cup: the poured bars could not be written; they hold for this run";
     m_waiting = 0;
     stage::Tween::delayedCall(AHROM_DELAY, this, [this, poured] { AhromFinish(poured); });

@@ -35,7 +35,7 @@ public:
     // Fill percent of a cup holding bars in grade: rounded, halves up, at most 100.
     static int fillPercent(quint64 bars, quint32 grade);
     // The stored count under key + grade; 0 when unset or not a whole number >= 0.
-    static quint32 storedCount(const QString &keyConstant, quint32 grade);
+    static quint32 storedCount(const QString &key);
 
     // Shows the fill of the current grade's cup, moved there over time when animate is set.
     void loadShemshUsetGet(bool animate);

@@ -506,7 +506,7 @@ void SettingMain::checkPass()
     const QVariant stored = GlobalStorage::load(GlobalStorageTableList::PROTECT_YOUR_SELF_IS_UNLOCK);
     const bool wasOpen = GlobalStorageTableList::protectUnlocked(stored);
     if (!GlobalStorage::save(GlobalStorageTableList::PROTECT_YOUR_SELF_IS_UNLOCK,
-                             wasOpen ? QStringLiteral("no") : QStringLiteral("yes")))
+                             GlobalStorageTableList::toggledProtect(stored)))
         qWarning() << "settings: the lock could not be stored; it holds for this run";
     ToastManager::show(wasOpen ? LOCK_CLOSED : LOCK_OPENED);
     closeDialogs();

@@ -104,8 +104,8 @@ UsageReportFields AdvanceReportManager::collectFields()
     f.device_model = model;
     f.os_name = orUnknown(facts.ok ? ExtensionProcessManager::getAttackOS() : QString());
     f.device_serial = maker + QStringLiteral("::") + model;
-    f.section = storedText(GlobalStorageTableList::SECTION);
-    f.phone_number = storedText(GlobalStorageTableList::PHONE_NUMBER);
+    f.section = GlobalStorageTableList::sectionText(GlobalStorage::load(GlobalStorageTableList::SECTION));
+    f.phone_number = GlobalStorageTableList::phoneText(GlobalStorage::load(GlobalStorageTableList::PHONE_NUMBER));
     f.guid = storedText(GlobalStorageTableList::SO_USER_GUID);
     return f;
 }

@@ -20,8 +20,11 @@ VersionController::VersionController(const QString &ProductName, const QString &
     const QString version = appVersion.isEmpty() ? AirBaseUtil::getProjectVersion() : appVersion;
     const ServerRequest req = ServerContract::versionRequest(name, version);
     m_url = req.url;
-    if (!URL.isEmpty() && URL != Model::NEW_VERSION_CHECK_PHP_FILE_PATH)
-        m_url = QUrl(URL + QLatin1Char('?') + req.url.query(QUrl::FullyEncoded));
+    if (!URL.isEmpty() && URL != Model::NEW_VERSION_CHECK_PHP_FILE_PATH) {
+        // Another script takes the same request: its address with the request's query.
+        m_url = QUrl(URL);
+        m_url.setQuery(req.url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
 
     if (!AdvanceReportManager::isUserServerAddress(m_url)) {
         qWarning().noquote() << "version check not sent: its address" << m_url.toDisplayString()
