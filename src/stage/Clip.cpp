@@ -2,12 +2,14 @@
 
 #include "stage/DisplayTree.h"
 #include "stage/Ticker.h"
+#include "stage/Tween.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml>
+#include <memory>
 
 namespace stage {
 
@@ -429,6 +431,44 @@ void registerQmlTypes()
         return;
     done = true;
     qmlRegisterType<Clip>("DorviStage", 1, 0, "Clip");
+}
+
+void gotoAndStop(QQuickItem *item, const QVariant &frame)
+{
+    if (Clip *c = asClip(item))
+        c->gotoAndStop(frame);
+}
+
+void blink(QQuickItem *item, double delay, double lift)
+{
+    if (!item)
+        return;
+    const qreal restY = item->y();
+    auto step = std::make_shared<std::function<void(int)>>();
+    QPointer<QQuickItem> guard(item);
+    *step = [guard, restY, lift, step](int leg) {
+        if (!guard || leg == 4) {
+            *step = nullptr;   // ends the self-reference
+            return;
+        }
+        const bool up = leg % 2 == 0;
+        TweenOptions o;
+        o.ease = Ease::linear;
+        o.onComplete = [step, leg] {
+            if (*step)
+                (*step)(leg + 1);
+        };
+        Tween::to(guard, {{QStringLiteral("y"), up ? restY - lift : restY}, {QStringLiteral("brightness"), up ? 1.0 : 0.0}},
+                  0.2, o);
+    };
+    if (delay <= 0) {
+        (*step)(0);
+        return;
+    }
+    Tween::delayedCall(delay, item, [step] {
+        if (*step)
+            (*step)(0);
+    });
 }
 
 } // namespace stage

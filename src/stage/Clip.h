@@ -109,6 +109,17 @@ private:
     Tint *m_tint = nullptr;
 };
 
+// The item as a clip, or null when it is a plain item.
+inline Clip *asClip(QQuickItem *item)
+{
+    return qobject_cast<Clip *>(item);
+}
+// Jumps a clip to the frame (a number or a label) and stops there; a plain item or null is left.
+void gotoAndStop(QQuickItem *item, const QVariant &frame);
+// The attention blink of a list cell or a button: up by `lift` and tinted white, then back,
+// twice (a 0.2 s linear yoyo with three repeats), after `delay` seconds.
+void blink(QQuickItem *item, double delay, double lift);
+
 // Registers Clip and the other stage types for QML under "DorviStage 1.0". Call once per process
 // before loading any page layout; the game sandbox never allows that import.
 void registerQmlTypes();

@@ -278,6 +278,26 @@ void setChildIndex(QQuickItem *child, int index)
         restack(child->parentItem(), child, index);
 }
 
+void swapChildren(QQuickItem *a, QQuickItem *b)
+{
+    if (!a || !b || a == b || a->parentItem() != b->parentItem() || !a->parentItem())
+        return;
+    int i = childIndex(a);
+    int j = childIndex(b);
+    if (i > j) {
+        std::swap(a, b);
+        std::swap(i, j);
+    }
+    setChildIndex(a, j);
+    setChildIndex(b, i);
+}
+
+void raiseToTop(QQuickItem *item)
+{
+    if (item && item->parentItem())
+        setChildIndex(item, numChildren(item->parentItem()) - 1);
+}
+
 QQuickItem *stageOf(const QQuickItem *item)
 {
     if (!item || !item->window())

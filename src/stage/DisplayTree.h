@@ -53,6 +53,10 @@ int numChildren(const QQuickItem *parent);
 QQuickItem *childAt(const QQuickItem *parent, int index);
 int childIndex(const QQuickItem *child);
 void setChildIndex(QQuickItem *child, int index);
+// Flash's swapChildren: two children of one parent trade places; anything else does nothing.
+void swapChildren(QQuickItem *a, QQuickItem *b);
+// Puts the item on top of its parent's children.
+void raiseToTop(QQuickItem *item);
 
 // The stage: the content item of the window the item is shown in, or null when it is not on one.
 QQuickItem *stageOf(const QQuickItem *item);

@@ -7,6 +7,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "platform/NativeServices.h"
+#include "platform/StandIns.h"
 #include "utility/usefulfunction/ToastManager.h"
 
 #include <QUrl>
@@ -165,6 +166,28 @@ private slots:
         QCOMPARE(f.readAll(), body);
         QVERIFY(stage::child(cell, "remove_mc")->isVisible());
         QVERIFY(toasts().isEmpty());
+
+        // Stored, it opens as the page's kind of file: a worksheet in place, a sound over the
+        // page, a video in the video page.
+        Model &m = Model::getInstance();
+        m.Final_Video_Path.clear();
+        m.Final_Mp3_Path.clear();
+        auto *opener = platform::Services::as<platform::StandInFileOpener>(platform::Services::fileOpener());
+        QVERIFY(opener);
+        opener->log.clear();
+        XLoading::LastRequest.clear();
+        tap(stage::child(cell, "hit_mc"));
+        if (local.endsWith(".pdf")) {
+            QCOMPARE(opener->log.value(0), QStringLiteral("open ") + App::local(local));
+            QVERIFY(m.Prev_item_Click_Main.isEmpty());   // the page stays as it is
+        } else if (local.endsWith(".mpx3")) {
+            QCOMPARE(m.Final_Mp3_Path, QUrl::fromLocalFile(App::local(local)).toString());
+            QCOMPARE(m.Prev_item_Click_Main, code);
+        } else {
+            QCOMPARE(m.Final_Video_Path, App::local(local));
+            QCOMPARE(XLoading::LastRequest, QStringLiteral("video"));
+            QCOMPARE(m.Prev_item_Click_Main, code);
+        }
     }
 
     void dictationTabs()

@@ -47,21 +47,15 @@ using stage::Clip;
 using stage::Event;
 using stage::Events;
 using stage::Tween;
+using stage::asClip;
+using stage::blink;
+using stage::gotoAndStop;
+using stage::raiseToTop;
+using stage::swapChildren;
 namespace EventType = stage::EventType;
 
 namespace {
 const char *const MF_SELECTED = "MF_Selected";
-
-Clip *asClip(QQuickItem *item)
-{
-    return qobject_cast<Clip *>(item);
-}
-
-void gotoAndStop(QQuickItem *item, const QVariant &frame)
-{
-    if (Clip *c = asClip(item))
-        c->gotoAndStop(frame);
-}
 
 int totalFrames(QQuickItem *item)
 {
@@ -83,61 +77,6 @@ qreal contentHeight(QQuickItem *strip)
 void fitToContent(QQuickItem *strip)
 {
     strip->setSize(QSizeF(contentWidth(strip), contentHeight(strip)));
-}
-
-// Flash's swapChildren: the two trade places among their parent's children.
-void swapChildren(QQuickItem *a, QQuickItem *b)
-{
-    if (!a || !b || a == b || a->parentItem() != b->parentItem() || !a->parentItem())
-        return;
-    int i = stage::childIndex(a);
-    int j = stage::childIndex(b);
-    if (i > j) {
-        std::swap(a, b);
-        std::swap(i, j);
-    }
-    stage::setChildIndex(a, j);
-    stage::setChildIndex(b, i);
-}
-
-void raiseToTop(QQuickItem *item)
-{
-    if (item && item->parentItem())
-        stage::setChildIndex(item, stage::numChildren(item->parentItem()) - 1);
-}
-
-// Up by `lift` and tinted white, then back, twice (a 0.2 s yoyo with three repeats).
-void blink(QQuickItem *item, double delay, double lift)
-{
-    const qreal restY = item->y();
-    auto step = std::make_shared<std::function<void(int)>>();
-    QPointer<QQuickItem> guard(item);
-    *step = [guard, restY, lift, step](int leg) {
-        if (!guard)
-            return;
-        if (leg == 4) {
-            *step = nullptr;   // ends the self-reference
-            return;
-        }
-        const bool up = leg % 2 == 0;
-        stage::TweenOptions o;
-        o.ease = stage::Ease::linear;
-        o.onComplete = [step, leg] {
-            if (*step)
-                (*step)(leg + 1);
-        };
-        Tween::to(guard, {{QStringLiteral("y"), up ? restY - lift : restY},
-                          {QStringLiteral("brightness"), up ? 1.0 : 0.0}},
-                  0.2, o);
-    };
-    if (delay <= 0) {
-        (*step)(0);
-        return;
-    }
-    Tween::delayedCall(delay, item, [step] {
-        if (*step)
-            (*step)(0);
-    });
 }
 
 QString iconLabelFor(const QString &code)
@@ -520,11 +459,40 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
         changeOtherPages(lesson_id, book_name, unit_name);
         return;
     }
-    int games = 0;
-    quint32 earned = 0;
     Service::AttackforMap(lesson_id, book_name, unit_name);
     const QList<LessonStructureModel> items = Service::lessonS;
+    // Stars are read once per build; a database that cannot be read shows no stars.
+    const DbResult<QList<StarRow>> stars = MyDb::getStarForLesson();
+    if (!stars.ok())
+        qDebug().noquote() << "book: stars not read:" << stars.message;
 
+    int games = 0;
+    quint32 earned = 0;
+    StripLayout layout;
+    layout.makeCell = [this]() -> QQuickItem * {
+        QQuickItem *cell = getObjFromLibrary(QStringLiteral("cell_mc"));
+        if (!cell)
+            qDebug() << "book: the library has no cell_mc";
+        return cell;
+    };
+    // A zigzag: each cell overlaps the one before by 170, every other one lower.
+    layout.restPosition = [](QQuickItem *strip, int i) { return QPointF(contentWidth(strip) - 170, i % 2 == 0 ? 60 : 112); };
+    layout.dressCell = [&](Clip *cell, int, const LessonStructureModel &item, QQuickItem *) {
+        dressLessonCell(cell, item, stars.value, games, earned);
+    };
+    layout.finishStrip = [&](QQuickItem *strip) {
+        if (games > 0)
+            addIsland(strip, earned, games);
+        fitToContent(strip);
+    };
+    // The lower third of the strip lies below the screen.
+    layout.stripY = [](qreal stageHeight, qreal h) { return stageHeight - h + h / 3; };
+    showHelpHand(buildStrip(items, layout));
+}
+
+QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const StripLayout &layout)
+{
+    Model &m = Model::getInstance();
     if (QQuickItem *old = strip()) {
         stage::removeChild(old);
         old->deleteLater();
@@ -534,81 +502,34 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
     if (QQuickItem *logo = getObjFromLibrary(QStringLiteral("logo_mc"))) {
         logo->setObjectName(QStringLiteral("logo_mc"));
         logo->setParent(holder);
+        if (layout.logoY)
+            logo->setY(*layout.logoY);
         stage::addChild(holder, logo);
     }
-    fitToContent(holder);
-
-    // Stars are read once per build; a database that cannot be read shows no stars.
-    const DbResult<QList<StarRow>> stars = MyDb::getStarForLesson();
-    if (!stars.ok())
-        qDebug().noquote() << "book: stars not read:" << stars.message;
 
     double delay = 0.1;
     Clip *lastOpened = nullptr;
     for (int i = 0; i < items.size(); ++i) {
         const QString code = items[i].name;
-        Clip *cell = asClip(getObjFromLibrary(QStringLiteral("cell_mc")));
-        if (!cell) {
-            qDebug() << "book: the library has no cell_mc";
+        Clip *cell = asClip(layout.makeCell());
+        if (!cell)
             break;
-        }
         cell->setParent(holder);   // the strip owns its cells
-        const qreal restY = i % 2 == 0 ? 60 : 112;
-        cell->setPosition(QPointF(contentWidth(holder) - 170, restY));
-
-        QQuickItem *icon = stage::child(cell, QStringLiteral("holder_mc"));
-        const QString label = iconLabelFor(code);
-        if (Clip *ic = asClip(icon))
-            ic->gotoAndStop(ic->hasLabel(label) ? label : QStringLiteral("empty"));
-        cell->setProperty("extension", Service::makeExtensionForLessonPart(code));
+        const QPointF rest = layout.restPosition(holder, i);
+        cell->setPosition(rest);
         cell->setProperty("file_name", code);
         cell->setProperty("inProgress", false);
-
-        QQuickItem *island = stage::child(cell, QStringLiteral("island_mc"));
-        gotoAndStop(island, int(SharedFunction::GenerateRandom(1, totalFrames(island))));
-        if (island)
-            gotoAndStop(stage::child(island, QStringLiteral("abr_mc")), int(SharedFunction::GenerateRandom(1, 4)));
-        if (icon)
-            stage::setMouseEnabled(icon, false);
-
-        QQuickItem *coin = icon ? stage::child(icon, QStringLiteral("Coin_mc")) : nullptr;
-        if (hasStars(code)) {
-            if (coin)
-                coin->setVisible(true);
-            ++games;
-        }
-        for (const StarRow &row : stars.value) {
-            if (row.file_name != code)
-                continue;
-            const quint32 s = qBound<quint32>(1, row.star, Model::TOTAL_GAME_STAR);
-            gotoAndStop(coin, QStringLiteral("star%1").arg(s));
-            earned += s;
-        }
-
-        QQuickItem *txt = stage::child(cell, QStringLiteral("_txt"));
-        if (!items[i].text.isEmpty() && txt) {
-            // Shaped and wrapped by our own fixer, in the caption font it measures with.
-            CaptionFont::applyTo(txt);
-            FarsiStyle fixer;
-            FarsiStyle::showIn(txt, fixer.convert(txt, items[i].text));
-        } else {
-            if (txt) {
-                stage::removeChild(txt);
-                txt->deleteLater();
-            }
-            if (QQuickItem *board = stage::child(cell, QStringLiteral("board_mc")))
-                board->setVisible(false);
-        }
-
+        if (layout.dressCell)
+            layout.dressCell(cell, i, items[i], holder);
         stage::addChild(holder, cell);
-        fitToContent(holder);
 
         if (m.Anim_Lesson_Item) {
             cell->setOpacity(0);
-            cell->setY(restY + 20);
+            cell->setY(rest.y() + 20);
             stage::TweenOptions o;
             o.delay = delay;
-            Tween::to(cell, {{QStringLiteral("opacity"), 1.0}, {QStringLiteral("scale"), 1.0}, {QStringLiteral("y"), restY}},
+            o.ease = stage::Ease::linear;
+            Tween::to(cell, {{QStringLiteral("opacity"), 1.0}, {QStringLiteral("scale"), 1.0}, {QStringLiteral("y"), rest.y()}},
                       0.5, o);
         }
         if (code == m.Prev_item_Click_Main)
@@ -617,9 +538,6 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
 
         const QString file = getFileonSDCard(code);
         setCellStored(cell, !file.isEmpty() && QFileInfo(file).isFile());
-
-        QQuickItem *hit = stage::child(cell, QStringLiteral("hit_mc"));
-        gotoAndStop(hit, int(SharedFunction::GenerateRandom(1, totalFrames(hit))));
         for (const QString &name : {QStringLiteral("hit_mc"), QStringLiteral("download_mc"), QStringLiteral("remove_mc")}) {
             QQuickItem *control = stage::child(cell, name);
             if (!control)
@@ -635,40 +553,91 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
     if (lastOpened)
         blink(lastOpened, 0.3, 10);
     m.Prev_item_Click_Main.clear();
-
-    if (games > 0) {
-        if (QQuickItem *island = getObjFromLibrary(QStringLiteral("main_island"))) {
-            island->setObjectName(QStringLiteral("main_island"));
-            island->setParent(holder);
-            island->setPosition(QPointF(contentWidth(holder) - 200, 0));
-            const double ratio = double(earned) / double(games * Model::TOTAL_GAME_STAR) * 100.0;
-            const int percent = int(std::floor(ratio + 0.5));
-            QQuickItem *percentClip = stage::childPath(island, QStringLiteral("star_mc.percent_mc"));
-            gotoAndStop(percentClip, qMax(1, percent));
-            Clip *pc = asClip(percentClip);
-            const bool full = pc ? pc->currentFrame() >= 100 : percent >= 100;
-            stage::setMouseChildren(island, false);
-            if (QQuickItem *box = stage::child(island, QStringLiteral("box_mc"))) {
-                stage::setMouseEnabled(box, false);
-                if (full)
-                    gotoAndStop(box, 2);
-            }
-            if (full)
-                Events::on(island, EventType::Click, this, [this](Event &e) { islandClick(e); });
-            else
-                Events::on(island, EventType::Click, this, [this](Event &e) { islandClickPrompt(e); });
-            stage::addChild(holder, island);
-            fitToContent(holder);
-        }
-    }
+    if (layout.finishStrip)
+        layout.finishStrip(holder);
 
     holder->setParent(root());
     stage::addChild(root(), holder);
     ScaleManager::scaleSameAsSource(holder);
-    const qreal h = holder->height() * holder->scale();
-    holder->setPosition(QPointF(0, ScaleManager::getStageHeight(root()) - h + h / 3));
+    holder->setPosition(QPointF(0, layout.stripY(ScaleManager::getStageHeight(root()), holder->height() * holder->scale())));
     MakeChildIndexAndScrollManager(holder);
-    showHelpHand(holder);
+    return holder;
+}
+
+void BookMain::dressLessonCell(Clip *cell, const LessonStructureModel &item, const QList<StarRow> &stars, int &games,
+                               quint32 &earned)
+{
+    const QString code = item.name;
+    QQuickItem *icon = stage::child(cell, QStringLiteral("holder_mc"));
+    const QString label = iconLabelFor(code);
+    if (Clip *ic = asClip(icon))
+        ic->gotoAndStop(ic->hasLabel(label) ? label : QStringLiteral("empty"));
+    cell->setProperty("extension", Service::makeExtensionForLessonPart(code));
+
+    QQuickItem *island = stage::child(cell, QStringLiteral("island_mc"));
+    gotoAndStop(island, int(SharedFunction::GenerateRandom(1, totalFrames(island))));
+    if (island)
+        gotoAndStop(stage::child(island, QStringLiteral("abr_mc")), int(SharedFunction::GenerateRandom(1, 4)));
+    if (icon)
+        stage::setMouseEnabled(icon, false);
+
+    QQuickItem *coin = icon ? stage::child(icon, QStringLiteral("Coin_mc")) : nullptr;
+    if (hasStars(code)) {
+        if (coin)
+            coin->setVisible(true);
+        ++games;
+    }
+    for (const StarRow &row : stars) {
+        if (row.file_name != code)
+            continue;
+        const quint32 s = qBound<quint32>(1, row.star, Model::TOTAL_GAME_STAR);
+        gotoAndStop(coin, QStringLiteral("star%1").arg(s));
+        earned += s;
+    }
+
+    QQuickItem *txt = stage::child(cell, QStringLiteral("_txt"));
+    if (!item.text.isEmpty() && txt) {
+        // Shaped and wrapped by our own fixer, in the caption font it measures with.
+        CaptionFont::applyTo(txt);
+        FarsiStyle fixer;
+        FarsiStyle::showIn(txt, fixer.convert(txt, item.text));
+    } else {
+        if (txt) {
+            stage::removeChild(txt);
+            txt->deleteLater();
+        }
+        if (QQuickItem *board = stage::child(cell, QStringLiteral("board_mc")))
+            board->setVisible(false);
+    }
+    QQuickItem *hit = stage::child(cell, QStringLiteral("hit_mc"));
+    gotoAndStop(hit, int(SharedFunction::GenerateRandom(1, totalFrames(hit))));
+}
+
+void BookMain::addIsland(QQuickItem *strip, quint32 earned, int games)
+{
+    QQuickItem *island = getObjFromLibrary(QStringLiteral("main_island"));
+    if (!island)
+        return;
+    island->setObjectName(QStringLiteral("main_island"));
+    island->setParent(strip);
+    island->setPosition(QPointF(contentWidth(strip) - 200, 0));
+    const double ratio = double(earned) / double(games * Model::TOTAL_GAME_STAR) * 100.0;
+    const int percent = int(std::floor(ratio + 0.5));
+    QQuickItem *percentClip = stage::childPath(island, QStringLiteral("star_mc.percent_mc"));
+    gotoAndStop(percentClip, qMax(1, percent));
+    Clip *pc = asClip(percentClip);
+    const bool full = pc ? pc->currentFrame() >= 100 : percent >= 100;
+    stage::setMouseChildren(island, false);
+    if (QQuickItem *box = stage::child(island, QStringLiteral("box_mc"))) {
+        stage::setMouseEnabled(box, false);
+        if (full)
+            gotoAndStop(box, 2);
+    }
+    if (full)
+        Events::on(island, EventType::Click, this, [this](Event &e) { islandClick(e); });
+    else
+        Events::on(island, EventType::Click, this, [this](Event &e) { islandClickPrompt(e); });
+    stage::addChild(strip, island);
 }
 
 void BookMain::MakeChildIndexAndScrollManager(QQuickItem *itemHolder)
@@ -775,8 +744,6 @@ void BookMain::itemClick(Event &event)
 
 void BookMain::openItem(Clip *cell, const QString &ext)
 {
-    Model &m = Model::getInstance();
-    const QString unit = m.Spider_unit_name;
     const QString code = cell->property("file_name").toString();
     QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc"));
     QQuickItem *download = stage::child(cell, QStringLiteral("download_mc"));
@@ -786,13 +753,14 @@ void BookMain::openItem(Clip *cell, const QString &ext)
         ToastManager::show(FILE_IS_DOWNLOADING);
         return;
     }
-    if ((unit == QLatin1String("cartoon") || unit == QLatin1String("magic")) && buy && buy->isVisible()) {
+    // Only a film not bought yet shows its price tag.
+    if (buy && buy->isVisible()) {
         ToastManager::show(BUY_FIRST);
         return;
     }
     bool stored = remove && remove->isVisible();
     // The cell may be out of date (a file removed outside the app): the file itself decides.
-    if (stored && unit == QLatin1String("mylesson")) {
+    if (stored && Model::getInstance().Spider_unit_name == QLatin1String("mylesson")) {
         const QString file = getFileonSDCard(code);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
             setCellStored(cell, false);
@@ -809,49 +777,41 @@ void BookMain::openItem(Clip *cell, const QString &ext)
         }
         return;
     }
-    const QString storage = AirModel::storagePath + QLatin1Char('/');
-    if (unit == QLatin1String("pdf")) {
-        openPDF(storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_PDF + QString::number(m.Section) + QLatin1Char('/')
-                + code + QStringLiteral(".pdf"));
+    openStoredItem(code, ext);
+}
+
+void BookMain::openStoredItem(const QString &code, const QString &ext)
+{
+    leaveFor(code);
+    Model::getInstance().Spider_enter_book_part = true;
+    if (ext != Model::MODULE_EXTENSION) {
+        openVideo(getAttackLocalSavepath(code, ext));
         return;
     }
+    if (SharedFunctionDevice::isDESKTOP())
+        stage::Ticker::instance().setFrameRate(30);
+    ProjectAdverts::checkAndLoadAds();
+    XLoading::loadMovie(QUrl::fromLocalFile(getFileonSDCard(code, true)).toString());
+}
 
+void BookMain::leaveFor(const QString &code)
+{
     SaveScrollY();
     SharedDorviPavrelLib::bgsoundPlayPause(true);
-    m.Prev_item_Click_Main = code;
-    const QString grade = QString::number(m.Section);
-    if (unit == QLatin1String("cartoon") || unit == QLatin1String("magic")) {
-        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_FILM_ANIMATION + grade + QLatin1Char('/') + code
-                             + Model::EXTENSTION_FOR_LOCAL_VIDEO;
-        XLoading::loadMovie(QStringLiteral("video"));
-    } else if (unit == QLatin1String("protect_your_self")) {
-        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_PROTECT_YOUR_SELF + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
-        XLoading::loadMovie(QStringLiteral("video"));
-    } else if (unit == QLatin1String("secret_mus")) {
-        m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_SECRET_MUS + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
-        XLoading::loadMovie(QStringLiteral("video"));
-    } else if (unit == QLatin1String("tilmaro")) {
-        m.Final_Video_Path = storage
-                             + (m.tilmaroIndex == 1 ? Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_TILMARO1
-                                                    : Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_TILMARO2)
-                             + code + Model::EXTENSTION_FOR_LOCAL_VIDEO;
-        XLoading::loadMovie(QStringLiteral("video"));
-    } else if (unit == QLatin1String("dictationin") || unit == QLatin1String("dictationout") || unit == QLatin1String("song")) {
-        m.Final_Mp3_Path = getSongOrDictationOrFilmAnimartionPath(code + ext);
-        hideBackButton(true);
-        Mp3PlayerMain::loadInto(this);
-    } else {
-        m.Spider_enter_book_part = true;
-        if (ext == Model::MODULE_EXTENSION) {
-            if (SharedFunctionDevice::isDESKTOP())
-                stage::Ticker::instance().setFrameRate(30);
-            ProjectAdverts::checkAndLoadAds();
-            XLoading::loadMovie(QUrl::fromLocalFile(getFileonSDCard(code, true)).toString());
-        } else {
-            m.Final_Video_Path = storage + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS + m.getAttackBookNameWithLesson() + code + ext;
-            XLoading::loadMovie(QStringLiteral("video"));
-        }
-    }
+    Model::getInstance().Prev_item_Click_Main = code;
+}
+
+void BookMain::openVideo(const QString &nativePath)
+{
+    Model::getInstance().Final_Video_Path = nativePath;
+    XLoading::loadMovie(QStringLiteral("video"));
+}
+
+void BookMain::openAudio(const QString &fileUrl)
+{
+    Model::getInstance().Final_Mp3_Path = fileUrl;
+    hideBackButton(true);
+    Mp3PlayerMain::loadInto(this);
 }
 
 void BookMain::askDownload(Clip *cell, QQuickItem *control, const QString &ext)

@@ -5,9 +5,13 @@
 
 #include "stage/ModuleHost.h"
 
+#include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "utility/scrollmanager/ScrollMT.h"
 
@@ -15,6 +19,8 @@ namespace stage {
 class Clip;
 class Event;
 }
+class LessonStructureModel;
+struct StarRow;
 
 class BookMain : public stage::PageController
 {
@@ -67,6 +73,31 @@ protected:
     // The click handler of every cell control.
     void itemClick(stage::Event &event);
 
+    // What a page says about its strip; buildStrip does the rest alike on every page: the head,
+    // the cells with their file, stored state, controls and entrance, the highlight of the item
+    // opened last, and the strip's place under the foreground with a new scroller.
+    struct StripLayout
+    {
+        std::function<QQuickItem *()> makeCell;                                // a new cell, or null
+        std::function<QPointF(QQuickItem *strip, int index)> restPosition;    // where a cell rests
+        // The page's own look of a cell, before it joins the strip (which it lies over).
+        std::function<void(stage::Clip *cell, int index, const LessonStructureModel &item, QQuickItem *strip)> dressCell;
+        std::function<void(QQuickItem *strip)> finishStrip;                  // after the last cell
+        std::function<qreal(qreal stageHeight, qreal stripHeight)> stripY;   // heights as drawn
+        std::optional<qreal> logoY;                                          // the head's own y if unset
+    };
+    QQuickItem *buildStrip(const QList<LessonStructureModel> &items, const StripLayout &layout);
+
+    // What a tap on a stored item opens, once the checks before it (download running, not bought,
+    // not stored) have passed. The book page opens a game or a lesson video in place of the page.
+    virtual void openStoredItem(const QString &code, const QString &ext);
+    // The steps of every opening that leaves or covers the page: the strip's place kept, the
+    // music faded out, the item remembered for its highlight on return.
+    void leaveFor(const QString &code);
+    void openVideo(const QString &nativePath);   // the video page plays it
+    void openAudio(const QString &fileUrl);      // the audio overlay plays it over the page
+    void openPDF(const QString &pdfPath);
+
 private:
     void initStage();
     void initSelectLesson();
@@ -88,10 +119,12 @@ private:
     void buyFilm(stage::Clip *cell);
     void removeDialogListener();
     void SaveScrollY();
-    void openPDF(const QString &pdfPath);
     void downloadAllDialogClick(stage::Event &event);
     void dialogClosed(stage::Event &event);
     void setCellStored(stage::Clip *cell, bool stored);
+    void dressLessonCell(stage::Clip *cell, const LessonStructureModel &item, const QList<StarRow> &stars,
+                         int &games, quint32 &earned);
+    void addIsland(QQuickItem *strip, quint32 earned, int games);
 
     QPointer<ScrollMT> m_scroller;
     QPointer<QQuickItem> m_pressedControl;

@@ -34,12 +34,9 @@ DORVI_REGISTER_PAGE("setting", SettingMain);
 
 QPointer<SettingMain> SettingMain::instance;
 
-namespace {
+using stage::asClip;
 
-stage::Clip *asClip(QQuickItem *item)
-{
-    return qobject_cast<stage::Clip *>(item);
-}
+namespace {
 
 void setText(QQuickItem *item, const QString &text)
 {

@@ -9,6 +9,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
+#include "util/project/ServerContract.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
@@ -20,16 +21,11 @@ using stage::Clip;
 using stage::Event;
 using stage::Events;
 using stage::Tween;
+using stage::gotoAndStop;
 
 namespace {
 constexpr qreal FIRST_COLUMN_X = 240;
 constexpr qreal CELL_STEP = 180;
-
-void gotoAndStop(QQuickItem *item, const QVariant &frame)
-{
-    if (auto *c = qobject_cast<Clip *>(item))
-        c->gotoAndStop(frame);
-}
 
 qreal contentWidth(QQuickItem *strip)
 {
@@ -39,33 +35,6 @@ qreal contentWidth(QQuickItem *strip)
 qreal contentHeight(QQuickItem *strip)
 {
     return stage::childrenExtent(strip).height();
-}
-
-// The last-opened cell: up by 10 and white, then back, twice, after 0.3 s.
-void blink(QQuickItem *item)
-{
-    const qreal restY = item->y();
-    QPointer<QQuickItem> guard(item);
-    auto step = std::make_shared<std::function<void(int)>>();
-    *step = [guard, restY, step](int leg) {
-        if (!guard || leg == 4) {
-            *step = nullptr;   // ends the self-reference
-            return;
-        }
-        const bool up = leg % 2 == 0;
-        stage::TweenOptions o;
-        o.ease = stage::Ease::linear;
-        o.onComplete = [step, leg] {
-            if (*step)
-                (*step)(leg + 1);
-        };
-        Tween::to(guard, {{QStringLiteral("y"), up ? restY - 10 : restY}, {QStringLiteral("brightness"), up ? 1.0 : 0.0}},
-                  0.2, o);
-    };
-    Tween::delayedCall(0.3, item, [step] {
-        if (*step)
-            (*step)(0);
-    });
 }
 
 QString storageFile(const QString &folder, const QString &name)
@@ -104,7 +73,8 @@ QString ContentPage::getAttackExtension()
 QString ContentPage::getAttackServerFile()
 {
     const Folders f = folders();
-    return f.server + Model::getInstance().Spider_file_name + f.serverExt;
+    // Empty when the item code would leave the page's server folder.
+    return ServerContract::contentUrl(QUrl(f.server), Model::getInstance().Spider_file_name + f.serverExt).toString();
 }
 
 QString ContentPage::getSongOrDictationOrFilmAnimartionPath(const QString &filename)
@@ -164,22 +134,8 @@ void ContentPage::changeOtherPages(const QString &lesson_id, const QString &book
     Service::AttackforMap(lesson_id, book_name, unit_name);
     const QList<LessonStructureModel> items = Service::lessonS;
 
-    if (QQuickItem *old = strip()) {
-        stage::removeChild(old);
-        old->deleteLater();
-    }
-    auto *holder = new QQuickItem();
-    holder->setObjectName(ITEM_HOLDER);
-    if (QQuickItem *logo = getObjFromLibrary(QStringLiteral("logo_mc"))) {
-        logo->setObjectName(QStringLiteral("logo_mc"));
-        logo->setParent(holder);
-        logo->setY(60);
-        stage::addChild(holder, logo);
-    }
-
     const bool film = unit_name == QLatin1String("cartoon") || unit_name == QLatin1String("magic");
     const QString pricePart = QStringLiteral("star_") + unit_name;
-
     const QString unit = m.Spider_unit_name;
     QString cellName = QStringLiteral("cell_mc");
     if (unit == QLatin1String("tilmaro"))
@@ -188,106 +144,77 @@ void ContentPage::changeOtherPages(const QString &lesson_id, const QString &book
         cellName = QStringLiteral("cell_") + unit;
 
     // The strip's size is that of the rest pose, before the entrance animation moves the cells.
-    qreal restBottom = contentHeight(holder);
-    double delay = 0.1;
-    qreal columnX = FIRST_COLUMN_X;
-    Clip *lastOpened = nullptr;
-    for (int i = 0; i < items.size(); ++i) {
-        const QString code = items[i].name;
-        auto *cell = qobject_cast<Clip *>(librarySymbol(cellName));
-        if (!cell)
-            break;
-        cell->setParent(holder);   // the strip owns its cells
-        const qreal restY = i % 2 == 0 ? 0 : CELL_STEP;
-        cell->setPosition(QPointF(columnX, restY));
-        if (i % 2 == 1)
-            columnX += CELL_STEP;
-        cell->setProperty("file_name", code);
-        cell->setProperty("inProgress", false);
-        restBottom = qMax(restBottom, restY + cell->height() * cell->scale());
-
-        if (film) {
-            QQuickItem *buy = stage::child(cell, QStringLiteral("buy_mc"));
-            QQuickItem *download = stage::child(cell, QStringLiteral("download_mc"));
-            const std::optional<quint32> price = Service::getFilmPrice(lesson_id, i, pricePart);
-            // A film without a valid price shows an empty tag and cannot be bought.
-            if (QQuickItem *txt = stage::childPath(cell, QStringLiteral("buy_mc.film_animation_star_mc._txt")))
-                txt->setProperty("text", price ? QString::number(*price) : QString());
-            if (price)
-                cell->setProperty("price", *price);
-            const DbResult<bool> bought = MyDb::isBeforeSaveToFilmAnimation(code);
-            if (!bought.ok())
-                qDebug().noquote() << "content: purchase not read:" << bought.message;
-            if (bought.ok() && bought.value) {
-                if (buy)
-                    buy->setVisible(false);
-                if (download)
-                    download->setVisible(true);
-            } else if (buy) {
-                stage::setMouseChildren(buy, false);
-                Events::on(buy, stage::EventType::Click, this, [this](Event &e) { itemClick(e); });
-                SharedDorviPavrelLib::initDownUpEffect(buy);
-            }
-        }
-
-        stage::addChild(holder, cell);
-        if (m.Anim_Lesson_Item) {
-            cell->setOpacity(0);
-            cell->setY(restY + 20);
-            stage::TweenOptions o;
-            o.delay = delay;
-            o.ease = stage::Ease::linear;
-            Tween::to(cell, {{QStringLiteral("opacity"), 1.0}, {QStringLiteral("scale"), 1.0}, {QStringLiteral("y"), restY}},
-                      0.5, o);
-        }
-        if (code == m.Prev_item_Click_Main)
-            lastOpened = cell;
-        delay += 0.1;
-
+    qreal restBottom = -1;
+    StripLayout layout;
+    layout.logoY = 60;
+    layout.makeCell = [this, cellName] { return librarySymbol(cellName); };
+    // Two rows, a column every second cell.
+    layout.restPosition = [](QQuickItem *, int i) { return QPointF(FIRST_COLUMN_X + (i / 2) * CELL_STEP, i % 2 == 0 ? 0 : CELL_STEP); };
+    layout.dressCell = [&](Clip *cell, int i, const LessonStructureModel &item, QQuickItem *strip) {
+        if (restBottom < 0)
+            restBottom = contentHeight(strip);
+        restBottom = qMax(restBottom, cell->y() + cell->height() * cell->scale());
+        if (film)
+            dressFilmCell(cell, item.name, Service::getFilmPrice(lesson_id, i, pricePart));
         if (QQuickItem *img = stage::child(cell, QStringLiteral("imgfull_mc"))) {
             gotoAndStop(img, int(m.Section));
             gotoAndStop(stage::child(img, QStringLiteral("section_mc")), i + 1);
         }
-
-        const QString file = getFileonSDCard(code);
-        const bool stored = !file.isEmpty() && QFileInfo(file).isFile();
-        if (QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc")))
-            remove->setVisible(stored);
-        if (stored)
-            cell->gotoAndStop(100);
-
-        for (const QString &name : {QStringLiteral("hit_mc"), QStringLiteral("download_mc"), QStringLiteral("remove_mc")}) {
-            QQuickItem *control = stage::child(cell, name);
-            if (!control)
-                continue;
-            Events::on(control, stage::EventType::Click, this, [this](Event &e) { itemClick(e); });
-            if (name != QLatin1String("hit_mc")) {
-                SharedDorviPavrelLib::initDownUpEffect(control);
-                stage::setMouseChildren(control, false);
-            }
-        }
-    }
-    holder->setSize(QSizeF(contentWidth(holder), restBottom));
-
-    if (lastOpened)
-        blink(lastOpened);
-    m.Prev_item_Click_Main.clear();
-
-    if (QQuickItem *end = librarySymbol(QStringLiteral("hit_scroll_mc"))) {
+    };
+    layout.finishStrip = [&](QQuickItem *strip) {
+        strip->setSize(QSizeF(contentWidth(strip), restBottom < 0 ? contentHeight(strip) : restBottom));
+        QQuickItem *end = librarySymbol(QStringLiteral("hit_scroll_mc"));
+        if (!end)
+            return;
         end->setObjectName(QStringLiteral("hit_scroll_mc"));
-        end->setParent(holder);
-        QQuickItem *fg = child(QStringLiteral("foreground_mc"));
-        if (fg)
+        end->setParent(strip);
+        if (QQuickItem *fg = child(QStringLiteral("foreground_mc")))
             end->setWidth(fg->width() * fg->scale());
-        end->setX(contentWidth(holder));
-        stage::addChild(holder, end);
-        holder->setWidth(contentWidth(holder));
-    }
+        end->setX(contentWidth(strip));
+        stage::addChild(strip, end);
+        strip->setWidth(contentWidth(strip));
+    };
+    // Vertically centred on the stage.
+    layout.stripY = [](qreal stageHeight, qreal h) { return stageHeight / 2 - h / 2; };
+    buildStrip(items, layout);
+}
 
-    holder->setParent(root());
-    stage::addChild(root(), holder);
-    ScaleManager::scaleSameAsSource(holder);
-    const qreal h = holder->height() * holder->scale();
-    holder->setPosition(QPointF(0, ScaleManager::getStageHeight(root()) / 2 - h / 2));
-    MakeChildIndexAndScrollManager(holder);
+void ContentPage::dressFilmCell(Clip *cell, const QString &code, std::optional<quint32> price)
+{
+    QQuickItem *buy = stage::child(cell, QStringLiteral("buy_mc"));
+    QQuickItem *download = stage::child(cell, QStringLiteral("download_mc"));
+    // A film without a valid price shows an empty tag and cannot be bought.
+    if (QQuickItem *txt = stage::childPath(cell, QStringLiteral("buy_mc.film_animation_star_mc._txt")))
+        txt->setProperty("text", price ? QString::number(*price) : QString());
+    if (price)
+        cell->setProperty("price", *price);
+    const DbResult<bool> bought = MyDb::isBeforeSaveToFilmAnimation(code);
+    if (!bought.ok())
+        qDebug().noquote() << "content: purchase not read:" << bought.message;
+    if (bought.ok() && bought.value) {
+        if (buy)
+            buy->setVisible(false);
+        if (download)
+            download->setVisible(true);
+    } else if (buy) {
+        stage::setMouseChildren(buy, false);
+        Events::on(buy, stage::EventType::Click, this, [this](Event &e) { itemClick(e); });
+        SharedDorviPavrelLib::initDownUpEffect(buy);
+    }
+}
+
+void ContentPage::openStoredItem(const QString &code, const QString &ext)
+{
+    // The page's kind of file decides: worksheets open in place, sounds over the page, and
+    // videos in the video page.
+    const QString localExt = folders().localExt;
+    if (localExt == QLatin1String(".pdf")) {
+        openPDF(getFileonSDCard(code));
+        return;
+    }
+    leaveFor(code);
+    if (localExt == Model::EXTENSTION_FOR_LOCAL_mp3)
+        openAudio(getSongOrDictationOrFilmAnimartionPath(code + ext));
+    else
+        openVideo(getFileonSDCard(code));
 }

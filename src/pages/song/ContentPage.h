@@ -6,6 +6,7 @@
 #include "pages/book/BookMain.h"
 
 #include <functional>
+#include <optional>
 
 class ContentPage : public BookMain
 {
@@ -36,6 +37,7 @@ protected:
     QString getAttackServerFile() override;
     QString getSongOrDictationOrFilmAnimartionPath(const QString &filename) override;
     void changeOtherPages(const QString &lesson_id, const QString &book_name, const QString &unit_name) override;
+    void openStoredItem(const QString &code, const QString &ext) override;
 
     // Side panels out, foreground in the bottom-right corner; then `then`, after the page's
     // 0.2 s fade-in when fade is true, at once otherwise.
@@ -47,5 +49,8 @@ protected:
     static QString grade();
 
 private:
+    // A film's price tag and whether it was bought.
+    void dressFilmCell(stage::Clip *cell, const QString &code, std::optional<quint32> price);
+
     QString m_pageName;
 };
