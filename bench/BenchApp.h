@@ -5,6 +5,7 @@
 #include "AppLauncher.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "service/Service.h"
 #include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
@@ -70,7 +71,7 @@ public:
     ~Session()
     {
         m_launcher.reset();
-        platform::setAppFolderForTest(QString());
+        platform::Services::setAppFolderForTest(QString());
     }
 
     bool start()
@@ -84,7 +85,7 @@ public:
                          qPrintable(platform::appFolder()));
             return false;
         }
-        platform::setAppFolderForTest(m_app.path());
+        platform::Services::setAppFolderForTest(m_app.path());
         AppLauncher::initApplication();
         GlobalStorage::save(GlobalStorageTableList::SECTION, 1);
         m_launcher = std::make_unique<AppLauncher>();

@@ -6,6 +6,7 @@
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "service/Service.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
@@ -42,10 +43,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "seed tool failed: %s\n", qPrintable(log));
         return 1;
     }
-    platform::setProfileForTest(platform::Profile::Android);
-    SharedFunctionDevice::recomputeForTest();
-    platform::setAppFolderForTest(appDir.path());
-    MyDb::setPasswordForTest(password);
+    platform::Services::setProfileForTest(platform::Profile::Android);
+    platform::Services::setAppFolderForTest(appDir.path());
+    platform::Services::setDbPasswordForTest(password);
     AirModel::storagePath = storage.path();
     if (!MyDb::CopyDB().ok())
         return 1;
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     m.Spider_file_name = QStringLiteral("gcnt-07");
     report("MyDb saveGameStar, existing row (encrypted)", 100, [] { MyDb::saveGameStar(3); });
 
-    platform::setAppFolderForTest(QString());
+    platform::Services::setAppFolderForTest(QString());
     for (quint32 g = 1; g <= 5; g += 2) {
         const QString path = Service::bookStructurePath(g);
         const QByteArray what = QStringLiteral("book structure of grade %1 (read + parse)").arg(g).toUtf8();

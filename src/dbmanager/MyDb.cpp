@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
 #include <sqlite3.h>
@@ -19,15 +20,9 @@
 
 namespace {
 
-QString &passwordOverride()
-{
-    static QString s;
-    return s;
-}
-
 QString password()
 {
-    const QString &o = passwordOverride();
+    const QString &o = platform::Services::seams().dbPassword;
     return o.isEmpty() ? QString::fromUtf8(BuildConfig::DbPassword) : o;
 }
 
@@ -237,11 +232,6 @@ QString MyDb::seedPath()
 QString MyDb::workingPath()
 {
     return AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_DB + DB_NAME();
-}
-
-void MyDb::setPasswordForTest(const QString &pw)
-{
-    passwordOverride() = pw;
 }
 
 QString MyDb::deriveKeyHex(const QString &pw, QString *error)

@@ -94,9 +94,6 @@ public:
     // when the password is not strong enough.
     static QString deriveKeyHex(const QString &password, QString *error = nullptr);
 
-    // Tests: another password than the build's (empty: back to the build setting).
-    static void setPasswordForTest(const QString &password);
-
 private:
     static DbResult<quint32> countCurrentItem();
     static DbStatus saveGameStarOnce(quint32 newStar);

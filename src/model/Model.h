@@ -6,6 +6,10 @@
 #include "BuildConfig.h"
 #include "stage/ModuleHost.h"
 
+namespace platform {
+class AppState;
+}
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -49,9 +53,6 @@ public:
     void resetData();
     // [book][grade]/lesson[lesson]/ of the open lesson, e.g. "mathematics1/lesson1/".
     QString getAttackBookNameWithLesson() const;
-    // Every field back to its default; for tests that run several starts in one process.
-    void resetAllForTest();
-
     // ---- application folder (read-only assets) ----
     static inline const QString FOLDER_PATH_ASSETS = QStringLiteral("assets/");
     static inline const QString FOLDER_PATH_DB = FOLDER_PATH_ASSETS + QStringLiteral("db/");
@@ -85,8 +86,8 @@ public:
         FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_ASSETS + QStringLiteral("videos/secret_mus/");
 
     // ---- content server ----
-    // The server addresses are build settings; tests point them at servers on free ports.
-    static void setServerBasesForTest(const QString &contentAssets, const QString &userBase);
+    // The server addresses are build settings; tests point them at servers on free ports
+    // (platform::Services::setServerBasesForTest).
     static inline QString FOLDER_PATH_SERVER_ASSETS = QString::fromUtf8(BuildConfig::ContentServer);
     static inline QString FOLDER_PATH_SERVER_BOOKS = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("books/");
     static inline QString FOLDER_PATH_SERVER_DICTATION = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("sounds/dictation/");
@@ -125,8 +126,8 @@ public:
     static inline const QString METRIX_SLUG_USER_REGISTER = QString::fromUtf8(BuildConfig::MetrixSlugUserRegister);
 
 private:
+    friend class platform::AppState; // the one instance is a part of the app state
     Model() = default;
-    Model &operator=(const Model &) = default;
 };
 
 // Root folder of downloaded content and of the working database.

@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include "platform/NativeServices.h"
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -354,12 +356,6 @@ private:
     bool m_restartPending = false;
 };
 
-AudioBackendFactory &factoryOverride()
-{
-    static AudioBackendFactory f;
-    return f;
-}
-
 } // namespace
 
 namespace fakeaudio {
@@ -398,8 +394,6 @@ void reset()
 
 } // namespace fakeaudio
 
-void setBackendForTest(AudioBackendFactory factory) { factoryOverride() = std::move(factory); }
-
 bool isFakeBackend()
 {
     const QString choice = qEnvironmentVariable("DORVI_AUDIO").toLower();
@@ -421,8 +415,8 @@ std::unique_ptr<AudioBackend> makeFakeBackend() { return std::make_unique<FakeBa
 SoundPlayer::SoundPlayer(AudioGroup *g, QObject *parent) : QObject(parent), m_group(g)
 {
     Q_ASSERT_X(g, "SoundPlayer", "pass a group, e.g. platform::group(\"global\")");
-    if (factoryOverride())
-        m_backend = factoryOverride()();
+    if (const AudioBackendFactory &seam = Services::seams().audioBackend)
+        m_backend = seam();
     else
         m_backend = isFakeBackend() ? makeFakeBackend() : makeRealBackend();
     QPointer<SoundPlayer> self(this);

@@ -62,8 +62,7 @@ public:
 
 using AudioBackendFactory = std::function<std::unique_ptr<AudioBackend>()>;
 
-// Backend for players made from now on. An empty factory restores the default choice.
-void setBackendForTest(AudioBackendFactory factory);
+// A test chooses the backend of players made from now on through Services::setAudioBackendForTest.
 bool isFakeBackend();              // the default choice is the fake
 std::unique_ptr<AudioBackend> makeRealBackend();
 std::unique_ptr<AudioBackend> makeFakeBackend();

@@ -1,5 +1,7 @@
 #include "platform/FileUtil.h"
 
+#include "platform/NativeServices.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,12 +27,6 @@ bool ensureParent(const QString &path, QString *error)
         return true;
     setError(error, QStringLiteral("cannot create folder %1").arg(dir));
     return false;
-}
-
-QString &appFolderOverride()
-{
-    static QString s;
-    return s;
 }
 
 } // namespace
@@ -169,14 +165,13 @@ QString desktopDir()
 
 QString appFolder()
 {
-    if (!appFolderOverride().isEmpty())
-        return appFolderOverride();
+    if (const QString &seam = Services::seams().appFolder; !seam.isEmpty())
+        return seam;
     const QString env = qEnvironmentVariable("DORVI_APP_DIR");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/app"));
 }
 
-void setAppFolderForTest(const QString &dir) { appFolderOverride() = dir; }
 
 } // namespace platform

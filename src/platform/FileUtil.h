@@ -38,6 +38,5 @@ QString desktopDir();
 
 // The read-only application folder: DORVI_APP_DIR when set, else <executable dir>/app.
 QString appFolder();
-void setAppFolderForTest(const QString &dir); // empty: back to the normal rule
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
 
+
 namespace platform {
 
 QString shareResultName(ShareResult r)

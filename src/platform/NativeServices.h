@@ -4,6 +4,10 @@
 // use the recording stand-ins of StandIns.h. Callbacks never run synchronously inside the call, and
 // not at all once their context object is gone.
 
+#include "platform/Audio.h"
+#include "platform/Platform.h"
+
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <utility>
 
 namespace platform {
 
@@ -263,6 +269,51 @@ public:
     {
         return dynamic_cast<T *>(&service);
     }
+
+    // ---- Test seams -----------------------------------------------------------------------
+    // What a test puts in place of a run-time decision or a real backend. Each holds until it is
+    // set again; an empty value restores the normal rule. The code they replace reads seams().
+    struct Seams
+    {
+        std::optional<Profile> profile;   // instead of DORVIPAVREL_PLATFORM
+        QString appFolder;                 // instead of DORVI_APP_DIR or the program's folder
+        AudioBackendFactory audioBackend;  // for players made from now on
+        QString dbPassword;                // the progress database's key
+        QDate today;                       // the day the dates take as today
+        std::optional<std::pair<QString, QString>> descriptor;  // version, description
+        std::optional<std::pair<QString, QString>> serverBases; // content assets, user server
+    };
+    static const Seams &seams();
+
+    static void setProfileForTest(Profile p);
+    // Forgets the override and the run's decision: the next profile() reads the environment.
+    static void resetProfileForTest();
+    static void setAppFolderForTest(const QString &dir);
+    static void setAudioBackendForTest(AudioBackendFactory factory);
+    static void setDbPasswordForTest(const QString &password);
+    static void setTodayForTest(const QDate &date);
+    static void setDescriptorForTest(const QString &version, const QString &description);
+    static void setServerBasesForTest(const QString &contentAssets, const QString &userBase);
+    // fn runs whenever the server bases are set (the model rewrites its addresses).
+    static void onServerBasesChanged(std::function<void()> fn);
+
+    // A stand-in factory of a type of the layers above (the video loader's, the PDF view's);
+    // an empty one restores the real thing.
+    template<class Factory>
+    static void setFactoryForTest(Factory f)
+    {
+        setFactory(typeid(Factory), f ? std::make_shared<Factory>(std::move(f)) : nullptr);
+    }
+    template<class Factory>
+    static Factory factory()
+    {
+        const std::shared_ptr<void> f = factoryOf(typeid(Factory));
+        return f ? *static_cast<Factory *>(f.get()) : Factory();
+    }
+
+private:
+    static void setFactory(std::type_index type, std::shared_ptr<void> factory);
+    static std::shared_ptr<void> factoryOf(std::type_index type);
 };
 
 } // namespace platform

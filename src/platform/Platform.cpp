@@ -1,18 +1,20 @@
 #include "platform/Platform.h"
 
+#include "platform/AppState.h"
+#include "platform/NativeServices.h"
+
 #include <QSysInfo>
 #include <QtGlobal>
 #include <optional>
 
 namespace platform {
 
-namespace {
-
-std::optional<Profile> &cached()
+struct ProfileDecision
 {
-    static std::optional<Profile> p;
-    return p;
-}
+    std::optional<Profile> profile;
+};
+
+namespace {
 
 Profile fromEnvironment()
 {
@@ -30,13 +32,13 @@ Profile fromEnvironment()
 
 Profile profile()
 {
-    if (!cached())
-        cached() = fromEnvironment();
-    return *cached();
+    if (const auto &p = Services::seams().profile)
+        return *p;
+    std::optional<Profile> &decided = AppState::part<ProfileDecision>().profile;
+    if (!decided)
+        decided = fromEnvironment();
+    return *decided;
 }
-
-void setProfileForTest(Profile p) { cached() = p; }
-void resetProfileForTest() { cached().reset(); }
 
 bool isDesktop() { return profile() == Profile::Desktop; }
 bool isAndroid() { return profile() == Profile::Android; }

@@ -10,11 +10,10 @@ namespace platform {
 enum class Profile { Desktop, Android, Ios, Web };
 
 // Decided once per run (first call), from DORVIPAVREL_PLATFORM (case-insensitive) when it is set
-// and valid, else Desktop.
+// and valid, else Desktop; a test seam of platform::Services takes precedence.
 Profile profile();
-void setProfileForTest(Profile p);
-// Forgets a test override and the cached decision; the next profile() reads the environment again.
-void resetProfileForTest();
+// The run's decision, a part of the app state.
+struct ProfileDecision;
 
 bool isDesktop();
 bool isAndroid();

@@ -1,6 +1,7 @@
 #include "service/Service.h"
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
 #include "service/XmlTagReader.h"
@@ -19,17 +20,40 @@ const QString ID_ATTRIBUTE = QStringLiteral("Id");
 const QString LESSON_ELEMENT = QStringLiteral("Lesson");
 const QString UNIT_PREFIX = QStringLiteral("LessonStructure_");
 
-std::unique_ptr<BookStructure> &held()
+} // namespace
+
+// The book structure of the run.
+struct Service::State
 {
-    static std::unique_ptr<BookStructure> doc;
-    return doc;
+    std::unique_ptr<BookStructure> doc;
+    // The pending read, by the name it was started under.
+    QPointer<QObject> pending;
+    QList<LessonStructureModel> lessonS;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State()
+    {
+        delete pending.data();
+        platform::LoaderRegistry::remove(LOADER_NAME);
+    }
+};
+
+namespace {
+
+Service::State &state()
+{
+    return platform::AppState::part<Service::State>();
 }
 
-// The pending read, by the name it was started under.
+std::unique_ptr<BookStructure> &held()
+{
+    return state().doc;
+}
+
 QPointer<QObject> &pending()
 {
-    static QPointer<QObject> p;
-    return p;
+    return state().pending;
 }
 
 void addWarning(QStringList *warnings, const QString &text)
@@ -55,6 +79,8 @@ void checkNumbering(const QString &book, const QList<BookStructure::Lesson> &les
 }
 
 } // namespace
+
+QList<LessonStructureModel> &Service::lessonS = state().lessonS;
 
 const BookStructure::Lesson *BookStructure::findLesson(const QString &book, const QString &lessonId) const
 {
@@ -288,12 +314,4 @@ bool Service::hasPendingLoad()
 const BookStructure *Service::document()
 {
     return held().get();
-}
-
-void Service::resetForTest()
-{
-    delete pending().data();
-    held().reset();
-    lessonS.clear();
-    platform::LoaderRegistry::remove(LOADER_NAME);
 }

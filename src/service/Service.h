@@ -51,7 +51,7 @@ public:
     static void AttackforMap(const QString &lessonId, const QString &bookName = QStringLiteral("persian"),
                              const QString &partName = QStringLiteral("game"),
                              const QString &prefixStructureName = QStringLiteral("LessonStructure_"));
-    static inline QList<LessonStructureModel> lessonS;
+    static QList<LessonStructureModel> &lessonS; // a field of the book structure's part (State)
 
     // Every file of the current lesson of the current book, as a path below the content server's
     // base ("books/mathematics2/lesson4/gfir-01.dpm"), every unit in attribute order. An empty unit
@@ -85,5 +85,6 @@ public:
     static quint32 loadedSection();
     static bool hasPendingLoad();
     static const BookStructure *document();
-    static void resetForTest();
+    // Renewing it forgets the structure read and any read under way.
+    struct State;
 };

@@ -2,6 +2,7 @@
 // hooks: a stored file is replaced only by a complete download, and never by an error page.
 
 #include "pages/book/BookDownloads.h"
+#include "platform/AppState.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(m_server->ok());
     }
 
-    void cleanup() { BookDownloads::instance().cancelAllForTest(); }
+    void cleanup() { platform::AppState::renew<BookDownloads::State>(); }
 
     void completeDownloadIsStoredWithProgress()
     {

@@ -6,6 +6,8 @@
 #include "pages/book/DialogBox.h"
 #include "pages/book/DownloadListDialogClip.h"
 #include "pages/mother/BackButtonClip.h"
+#include "platform/AppState.h"
+#include "platform/NativeServices.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
 #include "model/GlobalStorageTableList.h"
@@ -49,7 +51,7 @@ class TestBookMain : public QObject
 
     void pointAtServer()
     {
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
                                      QStringLiteral("http://127.0.0.1:1/"));
     }
 
@@ -63,7 +65,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        book::BookDownloads::instance().cancelAllForTest();
+        platform::AppState::renew<book::BookDownloads::State>();
         stage::Clock::setManual(false);
         stage::Ticker::instance().setManual(false);
     }
@@ -399,7 +401,7 @@ private Q_SLOTS:
     void downloadShowsProgressAndOutlivesThePage()
     {
         // Slow bodies: a small file from a local server could be complete before the next tap.
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
                                      QStringLiteral("http://127.0.0.1:1/"));
         Page env(structure());
         BookMain *page = env.open();

@@ -8,6 +8,8 @@
 #include "model/Model.h"
 #include "pages/book/BookMain.h"
 #include "pages/mother/BackButtonClip.h"
+#include "platform/AppState.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
@@ -91,14 +93,13 @@ private Q_SLOTS:
         m_server = std::make_unique<testenv::DevServer>(testenv::DevServer::Content, m_content.path());
         m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
         QVERIFY(m_server->ok() && m_users->ok());
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"), m_users->base().toString());
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"), m_users->base().toString());
     }
 
     void childsWholeRoad()
     {
         testenv::FreshHome home;
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
+        platform::AppState::renew();
         AppLauncher app;
         QVERIFY(app.start(true));
         QQuickWindow *w = app.view();

@@ -150,7 +150,7 @@ private slots:
         QVERIFY(platform::writeFileAtomic(root.path() + "/assets/" + server, body));
         testenv::DevServer srv(testenv::DevServer::Content, root.path());
         QVERIFY2(srv.ok(), qPrintable(srv.log()));
-        Model::setServerBasesForTest(srv.base().toString() + "assets/", srv.base().toString());
+        platform::Services::setServerBasesForTest(srv.base().toString() + "assets/", srv.base().toString());
 
         App app(grade);
         Model::getInstance().tilmaroIndex = tilmaro;

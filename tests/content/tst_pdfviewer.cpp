@@ -3,6 +3,7 @@
 // The worksheets are real PDF files made here; the page count comes from the file.
 
 #include "ContentFixture.h"
+#include "platform/NativeServices.h"
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pdf/PdfViewer.h"
@@ -36,8 +37,7 @@ bool writePdf(const QString &path, int pages)
 
 void setProfile(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    platform::Services::setProfileForTest(p);
     platform::Services::installAllStandIns();
 }
 

@@ -3,6 +3,7 @@
 // device profile. Next and close are pressed through the window too.
 
 #include "ContentFixture.h"
+#include "platform/NativeServices.h"
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pdf/PdfPageItem.h"
@@ -101,8 +102,7 @@ QString sheet(const QString &code)
 
 void setProfile(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    platform::Services::setProfileForTest(p);
     platform::Services::installAllStandIns();
 }
 

@@ -6,7 +6,9 @@
 #include "data/DataTestUtil.h"
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
@@ -25,8 +27,7 @@ const QString kTestPassword = QStringLiteral("Kids#Stars2024db");   // strong, 1
 
 void setProfile(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    platform::Services::setProfileForTest(p);
 }
 
 void setItem(quint32 section, const QString &book, const QString &lesson, const QString &file)
@@ -68,8 +69,8 @@ class TestMyDb : public QObject
     void useDevice()
     {
         setProfile(platform::Profile::Android);
-        platform::setAppFolderForTest(m_appDir->path());
-        MyDb::setPasswordForTest(kTestPassword);
+        platform::Services::setAppFolderForTest(m_appDir->path());
+        platform::Services::setDbPasswordForTest(kTestPassword);
     }
 
 private Q_SLOTS:
@@ -84,18 +85,17 @@ private Q_SLOTS:
     {
         m_storage = std::make_unique<QTemporaryDir>();
         AirModel::storagePath = m_storage->path();
-        Model::getInstance().resetAllForTest();
+        platform::AppState::renew<Model>();
         setProfile(platform::Profile::Desktop);
-        platform::setAppFolderForTest(QString());
-        MyDb::setPasswordForTest(QString());
+        platform::Services::setAppFolderForTest(QString());
+        platform::Services::setDbPasswordForTest(QString());
     }
 
     void cleanup()
     {
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
-        platform::setAppFolderForTest(QString());
-        MyDb::setPasswordForTest(QString());
+        platform::Services::resetProfileForTest();
+        platform::Services::setAppFolderForTest(QString());
+        platform::Services::setDbPasswordForTest(QString());
     }
 
     void keyMatchesAnIndependentDerivation_data()
@@ -143,10 +143,10 @@ private Q_SLOTS:
     void weakPasswordFailsEveryDeviceOperation()
     {
         setProfile(platform::Profile::Android);
-        platform::setAppFolderForTest(m_appDir->path());
-        MyDb::setPasswordForTest(kTestPassword);
+        platform::Services::setAppFolderForTest(m_appDir->path());
+        platform::Services::setDbPasswordForTest(kTestPassword);
         QVERIFY(MyDb::CopyDB().ok());
-        MyDb::setPasswordForTest(QStringLiteral("weakpassword"));
+        platform::Services::setDbPasswordForTest(QStringLiteral("weakpassword"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb calculateAllStar failed: The password must be"));
         const DbResult<quint32> r = MyDb::calculateAllStar();
         QCOMPARE(r.code, MyDb::ERR_WEAK_PASSWORD);
@@ -199,7 +199,7 @@ private Q_SLOTS:
     void copyDbWithoutSeedFailsAndCreatesNothing()
     {
         QTemporaryDir emptyApp;
-        platform::setAppFolderForTest(emptyApp.path());
+        platform::Services::setAppFolderForTest(emptyApp.path());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb CopyDB failed"));
         const DbStatus s = MyDb::CopyDB();
         QCOMPARE(s.code, MyDb::ERR_COPY);
@@ -415,8 +415,8 @@ private Q_SLOTS:
     void encryptedFileCheckedFromOutside()
     {
         setProfile(platform::Profile::Android);
-        platform::setAppFolderForTest(m_appDir->path());
-        MyDb::setPasswordForTest(kTestPassword);
+        platform::Services::setAppFolderForTest(m_appDir->path());
+        platform::Services::setDbPasswordForTest(kTestPassword);
         QVERIFY(MyDb::CopyDB().ok());
         const QString working = MyDb::workingPath();
         QVERIFY(working.endsWith("/info_protected.idev"));
@@ -452,12 +452,12 @@ private Q_SLOTS:
     void wrongKeyOrPlainFileGivesNotADatabase()
     {
         setProfile(platform::Profile::Android);
-        platform::setAppFolderForTest(m_appDir->path());
-        MyDb::setPasswordForTest(kTestPassword);
+        platform::Services::setAppFolderForTest(m_appDir->path());
+        platform::Services::setDbPasswordForTest(kTestPassword);
         QVERIFY(MyDb::CopyDB().ok());
         const QString working = MyDb::workingPath();
         const QByteArray before = [&] { QFile f(working); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-        MyDb::setPasswordForTest(QStringLiteral("Another#Key2024"));
+        platform::Services::setDbPasswordForTest(QStringLiteral("Another#Key2024"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb calculateAllStar failed"));
         QCOMPARE(MyDb::calculateAllStar().code, SQLITE_NOTADB);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb saveToLottery failed"));
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         f.close();
-        MyDb::setPasswordForTest(kTestPassword);
+        platform::Services::setDbPasswordForTest(kTestPassword);
         QCOMPARE(total(), 0u);
 
         // A plain file where the device expects an encrypted one.
@@ -493,8 +493,8 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         if (device) {
             setProfile(platform::Profile::Android);
-            platform::setAppFolderForTest(m_appDir->path());
-            MyDb::setPasswordForTest(kTestPassword);
+            platform::Services::setAppFolderForTest(m_appDir->path());
+            platform::Services::setDbPasswordForTest(kTestPassword);
         }
         QVERIFY(MyDb::CopyDB().ok());
         const QString working = MyDb::workingPath();

@@ -3,8 +3,10 @@
 
 #include "data/DataTestUtil.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
+#include "platform/NativeServices.h"
 #include "service/Service.h"
 
 #include <QElapsedTimer>
@@ -51,22 +53,21 @@ class TestService : public QObject
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             QVERIFY(QFile::copy(fixture(it.value()),
                                 m_app->path() + QStringLiteral("/assets/xml_v5/bookstructure%1.xml").arg(it.key())));
-        platform::setAppFolderForTest(m_app->path());
+        platform::Services::setAppFolderForTest(m_app->path());
     }
 
 private Q_SLOTS:
     void init()
     {
-        Model::getInstance().resetAllForTest();
-        Service::resetForTest();
-        platform::setAppFolderForTest(QString());
-        Model::setServerBasesForTest("http://127.0.0.1:8741/assets/", "http://127.0.0.1:8742/");
+        platform::AppState::renew();
+        platform::Services::setAppFolderForTest(QString());
+        platform::Services::setServerBasesForTest("http://127.0.0.1:8741/assets/", "http://127.0.0.1:8742/");
     }
 
     void cleanup()
     {
-        Service::resetForTest();
-        platform::setAppFolderForTest(QString());
+        platform::AppState::renew<Service::State>();
+        platform::Services::setAppFolderForTest(QString());
     }
 
     void loadsThroughTheNamedLoader()
@@ -277,7 +278,7 @@ private Q_SLOTS:
         Service::AttackforMap("1", "mathematics", "mylesson");
         QCOMPARE(Service::lessonS.size(), 4);
         // Before any structure is held, queries are empty.
-        Service::resetForTest();
+        platform::AppState::renew<Service::State>();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not loaded"));
         QVERIFY(loadGrade(2));
         QVERIFY(!Service::document());

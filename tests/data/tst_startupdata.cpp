@@ -4,6 +4,7 @@
 #include "AppLauncher.h"
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "service/Service.h"
@@ -22,9 +23,7 @@ class TestStartupData : public QObject
 
     void start(AppLauncher &app)
     {
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
-        Service::resetForTest();
+        platform::AppState::renew();
         QVERIFY(app.start(false));
     }
 
@@ -34,16 +33,15 @@ private Q_SLOTS:
         AppLauncher::initApplication();
         qputenv("DORVIPAVREL_WINDOWED", "1");
         // No user-management server: the settings request fails, which start-up ignores.
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         platform::Services::installStandIns();
     }
 
     void cleanup()
     {
-        XLoading::resetForTest();
-        Service::resetForTest();
+        platform::AppState::renew<XLoading::State>();
+        platform::AppState::renew<Service::State>();
     }
 
     void firstStartCopiesTheSeedAndReadsNoStructure()
@@ -74,7 +72,7 @@ private Q_SLOTS:
             QVERIFY(MyDb::saveGameStar(3).ok());
         }
         GlobalStorage::save(GlobalStorageTableList::SECTION, 3);
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         AppLauncher app;
         start(app);
         QCOMPARE(Model::getInstance().Section, 3u);
@@ -97,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         testenv::FreshHome home;
         GlobalStorage::save(GlobalStorageTableList::SECTION, stored);
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored grade .* is not a grade 1 to 5; opening the grade choice"));
         AppLauncher app;
         start(app);

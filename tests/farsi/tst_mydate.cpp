@@ -2,6 +2,7 @@
 // 2600 in both directions against ICU's Persian calendar (loaded at run time from Debian's
 // libicu72), and the injectable today.
 #include "utility/date/MyDate.h"
+#include "platform/NativeServices.h"
 
 #include <QElapsedTimer>
 #include <QLibrary>
@@ -95,7 +96,7 @@ class TestMyDate : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { MyDate::setTodayForTest(QDate()); }
+    void cleanup() { platform::Services::setTodayForTest(QDate()); }
 
     void convertsTheWorkedTable_data()
     {
@@ -186,14 +187,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, delimiter);
         QFETCH(QString, fullY);
-        MyDate::setTodayForTest(QDate(2024, 3, 20));
+        platform::Services::setTodayForTest(QDate(2024, 3, 20));
         const MyDate d = delimiter.isEmpty() ? MyDate() : MyDate(delimiter);
         QCOMPARE(d.today.fullY, fullY);
         QCOMPARE(d.today.year, 1403);
         QCOMPARE(d.today.month, 1);
         QCOMPARE(d.today.date, 1);
         QCOMPARE(d.today.day, 3);
-        MyDate::setTodayForTest(QDate(2024, 3, 24));
+        platform::Services::setTodayForTest(QDate(2024, 3, 24));
         QCOMPARE(d.today.date, 1); // does not follow the clock
         QCOMPARE(MyDate().today.fullY, QStringLiteral("1403/1/5"));
     }

@@ -1,6 +1,7 @@
 // Device helpers on the Android profile with the platform stand-ins: the runtime-permission
 // branch, the crash form, the attribution service's start; and a settings save the disk refuses.
 #include "platform/NativeServices.h"
+#include "platform/AppState.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
 #include "support/TestEnv.h"
@@ -23,8 +24,7 @@ const QString kCamera = QStringLiteral("android.permission.CAMERA");
 
 void useProfile(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    platform::Services::setProfileForTest(p);
     platform::Services::installAllStandIns();
 }
 
@@ -70,8 +70,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
     }
 
     void permissionOffAndroidIsGrantedAtOnce()
@@ -294,7 +293,7 @@ private Q_SLOTS:
         QFile after(GlobalStorage::storeFile());
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         QVERIFY(GlobalStorage::load("name").isNull());
         QCOMPARE(GlobalStorage::load("grade").toInt(), 3);
     }

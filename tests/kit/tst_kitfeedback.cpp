@@ -57,8 +57,7 @@ class TestKitFeedback : public QObject
 
     void setDesktop()
     {
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         platform::Services::installStandIns();
     }
 
@@ -318,8 +317,7 @@ private Q_SLOTS:
 
     void deviceUsesTheNativeStandIns()
     {
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *toast = platform::Services::as<platform::StandInToast>(platform::Services::toast());
         auto *alert = platform::Services::as<platform::StandInAlert>(platform::Services::alert());

@@ -3,6 +3,7 @@
 // settings file, read back as a new run would).
 #include "support/TestEnv.h"
 #include "model/GlobalStorageTableList.h"
+#include "platform/AppState.h"
 #include "utility/calcaulate/SimpleCalculate.h"
 #include "utility/sellermanager/Seller.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(GlobalStorage::save(K::PROTECT_YOUR_SELF_IS_UNLOCK, QStringLiteral("yes")));
         QVERIFY(GlobalStorage::save(K::shemshKey(2, "science", "4"), K::SHEMSH_AWARDED));
         QVERIFY(GlobalStorage::save(K::SECTION, 4));
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
 
         QVERIFY(!K::musicOn(GlobalStorage::load(K::MUSIC_BACKGROUND)));
         QVERIFY(K::effectsOn(GlobalStorage::load(K::MUSIC_EFFECT)));   // only a Boolean false is off

@@ -2,6 +2,7 @@
 // through real clicks, digit conversion, the length limit, the value cap (with saturation), and
 // the keypad's opening and closing on the manual clock, also when reopened during its fade-out.
 #include "platform/Platform.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
@@ -54,8 +55,7 @@ class TestKitKeypad : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         stage::registerQmlTypes();
         ticker().setManual(true);
         m_engine = std::make_unique<QQmlEngine>();

@@ -2,6 +2,7 @@
 // new-features message once per version (the whole app in an offscreen window).
 #include "AppLauncher.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "stage/DisplayTree.h"
@@ -23,8 +24,7 @@ class TestKitShell : public QObject
 
     void startApp(AppLauncher &app)
     {
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
+        platform::AppState::renew();
         QVERIFY(app.start(true));
     }
 
@@ -34,9 +34,8 @@ private Q_SLOTS:
         AppLauncher::initApplication();
         qputenv("DORVIPAVREL_WINDOWED", "1");
         // Nothing answers here: the start-up's requests fail, which it ignores.
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         platform::Services::installStandIns();
     }
 

@@ -2,6 +2,7 @@
 // (and with no size at all), background fitting, the attention bounce's keyframes, the floating
 // motion and stopping every clip.
 #include "stage/Clip.h"
+#include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
     void zeroSizedWindowDividesByNothing()
     {
         // A window not shown yet has no size: its stage is 0 x 0.
-        ScaleManager::resetForTest();
+        platform::AppState::renew<ScaleManager::State>();
         QQuickWindow unsized;
         QCOMPARE(unsized.contentItem()->width(), 0.0);
         auto item = std::make_unique<QQuickItem>();
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(other->scale(), 1.0);
         QCOMPARE(other->position(), QPointF(0, 0));
         QCOMPARE(ScaleManager::getScaleSize(other.get()), 0.0);
-        ScaleManager::resetForTest();
+        platform::AppState::renew<ScaleManager::State>();
 
         // A zero-sized item cannot be fitted.
         auto empty = designItem(0, 0);
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QQuickItem loose;
         QCOMPARE(ScaleManager::getStageWidth(&loose), 1024.0);
         QCOMPARE(ScaleManager::getStageHeight(&loose), 600.0);
-        ScaleManager::resetForTest();
+        platform::AppState::renew<ScaleManager::State>();
     }
 
     void backgroundCoversBottomAligned()

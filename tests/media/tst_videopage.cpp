@@ -107,7 +107,7 @@ private Q_SLOTS:
     void init()
     {
         m_stage = std::make_unique<Stage>();
-        VideoLoader::setFactoryForTest([](QObject *parent) {
+        platform::Services::setFactoryForTest<VideoLoader::Factory>([](QObject *parent) {
             auto *loader = new ScriptedLoader(parent);
             g_loader = loader;
             return loader;
@@ -117,10 +117,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        VideoLoader::setFactoryForTest({});
+        platform::Services::setFactoryForTest<VideoLoader::Factory>({});
         m_stage.reset();
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         platform::Services::installStandIns();
     }
 
@@ -255,8 +254,7 @@ private Q_SLOTS:
 
     void devicesUseTheNativePlayer()
     {
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         auto *session = new SessionPlayer;
         platform::Services::setVideoPlayer(std::unique_ptr<platform::NativeVideoPlayer>(session));
         ScaleManager::setstageWidthHeightFromMotherStage(1280, 720);
@@ -272,8 +270,7 @@ private Q_SLOTS:
 
     void theDeviceStandInPlaysAndIsReleasedOnLeaving()
     {
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         VideoMain *page = openVideo();
         QVERIFY(page);

@@ -2,6 +2,7 @@
 // tags, the interstitial's life and the events of every format.
 
 #include "platform/NativeServices.h"
+#include "platform/AppState.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
 #include "stage/Events.h"
@@ -32,8 +33,7 @@ class TestAdMobManager : public QObject
 
     void setPlatform(platform::Profile p)
     {
-        platform::setProfileForTest(p);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(p);
         platform::Services::installAllStandIns();
     }
 
@@ -58,7 +58,7 @@ class TestAdMobManager : public QObject
 private Q_SLOTS:
     void init()
     {
-        AdMobManager::resetForTest();
+        platform::AppState::renew<AdMobManager::State>();
         auto net = std::make_unique<StandInAdNetwork>();
         m_net = net.get();
         AdNetwork::install(std::move(net));
@@ -76,9 +76,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_owner.reset();
-        AdMobManager::resetForTest();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::AppState::renew<AdMobManager::State>();
+        platform::Services::resetProfileForTest();
         platform::Services::installStandIns();
     }
 

@@ -382,8 +382,7 @@ private Q_SLOTS:
     void crashReportIsPostedUnderItsLoaderName()
     {
         testenv::FreshHome home;
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *cap = platform::Services::as<platform::StandInCrashCapture>(platform::Services::crashCapture());
         QVERIFY(cap);
@@ -396,8 +395,7 @@ private Q_SLOTS:
         QCOMPARE(post.value("err_report").toString(), "at گام ۲ & more");
         QCOMPARE(post.value("user_phone").toString(), "09120000000");
         QCOMPARE(post.value("os_name").toString(), "Android");
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
         platform::Services::installStandIns();
     }
 };

@@ -6,6 +6,7 @@
 #include "DorviPavrelDevice.h"
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
@@ -48,14 +49,13 @@ inline void useMenuOnlyAppFolder()
         }
         made = true;
     }
-    platform::setAppFolderForTest(dir.path());
+    platform::Services::setAppFolderForTest(dir.path());
 }
 
 // Starts the app; grade 0 leaves the grade unset (first start).
 inline bool start(AppLauncher &app, quint32 grade, bool show = true)
 {
-    Model::getInstance().resetAllForTest();
-    XLoading::resetForTest();
+    platform::AppState::renew();
     if (grade > 0)
         GlobalStorage::save(GlobalStorageTableList::SECTION, grade);
     qputenv("DORVIPAVREL_WINDOWED", "1");

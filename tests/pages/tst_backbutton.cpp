@@ -3,6 +3,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "platform/NativeServices.h"
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Ticker.h"
@@ -57,7 +58,7 @@ private Q_SLOTS:
     {
         AppLauncher::initApplication();
         pagestest::useMenuOnlyAppFolder();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         m_home = std::make_unique<testenv::FreshHome>();
         startOn(platform::Profile::Desktop);
     }
@@ -65,8 +66,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_app.reset();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
     }
 
     void routing_data()

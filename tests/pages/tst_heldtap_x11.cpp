@@ -5,6 +5,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "support/PageStage.h"
 #include "support/TestEnv.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppLauncher::initApplication();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
     }
 

@@ -8,6 +8,7 @@
 #include "pages/pagestest.h"
 #include "pages/pdf/PdfViewer.h"
 #include "pages/phone/PhoneMain.h"
+#include "platform/NativeServices.h"
 #include "sharedfunction/Coins.h"
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
@@ -395,7 +396,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppLauncher::initApplication();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
     }
 

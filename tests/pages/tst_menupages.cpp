@@ -5,6 +5,8 @@
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
 #include "pages/section/SectionMain.h"
+#include "platform/AppState.h"
+#include "platform/NativeServices.h"
 #include "service/Service.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/Clip.h"
@@ -70,7 +72,7 @@ private Q_SLOTS:
     {
         AppLauncher::initApplication();
         pagestest::useMenuOnlyAppFolder();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         MainPageNew6::exitApp = [this] { ++m_exits; };
     }
     void init() { m_home = std::make_unique<testenv::FreshHome>(); }
@@ -80,8 +82,7 @@ private Q_SLOTS:
         m_app.reset();
         SharedDorviPavrelLib::offBg();
         m_home.reset();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
     }
 
     // ---- grade choice ----
@@ -145,7 +146,7 @@ private Q_SLOTS:
         pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "_mc4"));
         pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "section_register_mc"));
         m_app.reset();
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         restart(0, platform::Profile(profile));
         QCOMPARE(XLoading::LastRequest, first);
         QCOMPARE(Model::getInstance().Section, 4u);

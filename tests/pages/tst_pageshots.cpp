@@ -4,6 +4,7 @@
 
 #include "pages/main/MainPageButtonManager.h"
 #include "pages/pagestest.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "support/TestEnv.h"
 
@@ -109,7 +110,7 @@ private Q_SLOTS:
     {
         AppLauncher::initApplication();
         previousHandler = qInstallMessageHandler(collectLayoutErrors);
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
     }
 

@@ -4,6 +4,7 @@
 #include "pages/main/MainPageButtonManager.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "support/TestEnv.h"
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         AppLauncher::initApplication();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
         m_home = std::make_unique<testenv::FreshHome>();
         m_app = std::make_unique<AppLauncher>();

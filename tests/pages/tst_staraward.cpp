@@ -5,6 +5,7 @@
 #include "pages/pagestest.h"
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Clip.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
         AppLauncher::initApplication();
         pagestest::useMenuOnlyAppFolder();
         QVERIFY2(QFileInfo::exists(m_game + Model::MODULE_EXTENSION), "the demo content is built with the project");
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         pagestest::setPlatform(platform::Profile::Desktop);
         m_home = std::make_unique<testenv::FreshHome>();
         m_app = std::make_unique<AppLauncher>();

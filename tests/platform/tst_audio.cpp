@@ -1,5 +1,6 @@
 // The audio bus on the fake backend, stepped with a test clock.
 #include "platform/Audio.h"
+#include "platform/NativeServices.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -171,9 +172,9 @@ private Q_SLOTS:
     void realBackendReportsMissingFile()
     {
         QTemporaryDir dir;
-        setBackendForTest([] { return makeRealBackend(); });
+        Services::setAudioBackendForTest([] { return makeRealBackend(); });
         SoundPlayer p(group("global"));
-        setBackendForTest(nullptr);
+        Services::setAudioBackendForTest(nullptr);
         QSignalSpy err(&p, &SoundPlayer::error);
         p.load(QUrl::fromLocalFile(dir.filePath("nothing.mp3")));
         QTRY_VERIFY_WITH_TIMEOUT(err.size() >= 1, 5000);
@@ -183,13 +184,13 @@ private Q_SLOTS:
     void backendCanBeReplaced()
     {
         int made = 0;
-        setBackendForTest([&made] {
+        Services::setAudioBackendForTest([&made] {
             ++made;
             return makeFakeBackend();
         });
         SoundPlayer p(group("global"));
         QCOMPARE(made, 1);
-        setBackendForTest(nullptr);
+        Services::setAudioBackendForTest(nullptr);
         SoundPlayer q(group("global"));
         QCOMPARE(made, 1);
     }

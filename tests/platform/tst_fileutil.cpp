@@ -1,5 +1,6 @@
 // Atomic writes and copies, guarded deletion, plain names, folders.
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>
@@ -200,9 +201,9 @@ private Q_SLOTS:
 
         qputenv("DORVI_APP_DIR", "/opt/dorvi/app/");
         QCOMPARE(appFolder(), QStringLiteral("/opt/dorvi/app"));
-        setAppFolderForTest("/tmp/testapp");
+        Services::setAppFolderForTest("/tmp/testapp");
         QCOMPARE(appFolder(), QStringLiteral("/tmp/testapp"));
-        setAppFolderForTest(QString());
+        Services::setAppFolderForTest(QString());
         qunsetenv("DORVI_APP_DIR");
         QCOMPARE(appFolder(), QCoreApplication::applicationDirPath() + "/app");
     }

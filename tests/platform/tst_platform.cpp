@@ -21,7 +21,7 @@ private Q_SLOTS:
     void cleanup()
     {
         qunsetenv("DORVIPAVREL_PLATFORM");
-        resetProfileForTest();
+        Services::resetProfileForTest();
     }
 
     void profileFromEnvironment_data()
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         if (!env.isNull())
             qputenv("DORVIPAVREL_PLATFORM", env.toUtf8());
-        resetProfileForTest();
+        Services::resetProfileForTest();
         QCOMPARE(int(profile()), expected);
         // decided once: a later change of the environment does not move it
         qputenv("DORVIPAVREL_PLATFORM", "ios");
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QFETCH(int, p);
         QFETCH(QString, name);
         const Profile pr = Profile(p);
-        setProfileForTest(pr);
+        Services::setProfileForTest(pr);
         QCOMPARE(profileName(), name);
         QCOMPARE(osDescription().contains("iPhone"), pr == Profile::Ios);
         QCOMPARE(runtimeVersion().contains("AND"), pr == Profile::Android);
@@ -78,13 +78,13 @@ private Q_SLOTS:
 
     void registryFollowsProfile()
     {
-        setProfileForTest(Profile::Desktop);
+        Services::setProfileForTest(Profile::Desktop);
         Services::installStandIns();
         QVERIFY(Services::as<desktop::UrlOpenerImpl>(Services::urlOpener()));
         QVERIFY(!Services::crashCapture().hasPendingReport());
         QVERIFY(!Services::playServices().available());
 
-        setProfileForTest(Profile::Android);
+        Services::setProfileForTest(Profile::Android);
         Services::installStandIns();
         QVERIFY(Services::as<StandInUrlOpener>(Services::urlOpener()));
         QVERIFY(Services::as<StandInToast>(Services::toast()));

@@ -4,6 +4,7 @@
 #include "rewards/RewardsFixture.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/bank/BankMain.h"
+#include "platform/NativeServices.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"
 
 using namespace rewardsfix;
@@ -41,7 +42,7 @@ class TestBank : public QObject
 
 private Q_SLOTS:
     void init() { setPlatform(platform::Profile::Desktop); }
-    void cleanupTestCase() { platform::resetProfileForTest(); }
+    void cleanupTestCase() { platform::Services::resetProfileForTest(); }
 
     void totalIsFlooredAtZero()
     {

@@ -3,6 +3,7 @@
 
 #include "rewards/RewardsFixture.h"
 #include "pages/cup/CupMain.h"
+#include "platform/AppState.h"
 #include "stage/Tween.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
         // Stored at the tap.
         QCOMPARE(stored(GlobalStorageTableList::TOTAL_GET_SHEMSH, 2), 90.0);
         QCOMPARE(stored(GlobalStorageTableList::TOTAL_SHEMSH, 2), 0.0);
-        GlobalStorage::resetForTest();   // and on disk, not only in memory
+        platform::AppState::renew<GlobalStorage::State>();   // and on disk, not only in memory
         QCOMPARE(stored(GlobalStorageTableList::TOTAL_GET_SHEMSH, 2), 90.0);
         QVERIFY(!cup->isPulsing());
         QCOMPARE(slot->brightness(), 0.0);

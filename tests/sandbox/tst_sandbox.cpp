@@ -4,6 +4,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        XLoading::resetForTest();
+        platform::AppState::renew<XLoading::State>();
         m_app.reset();
     }
 

@@ -2,6 +2,7 @@
 // user-management server on 127.0.0.1.
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
@@ -32,8 +33,7 @@ class TestAdverts : public QObject
 
     void setPlatform(platform::Profile p)
     {
-        platform::setProfileForTest(p);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(p);
         platform::Services::installAllStandIns();
     }
 
@@ -65,16 +65,14 @@ private Q_SLOTS:
         m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
         QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
         m_script = std::make_unique<UserServerScript>(*m_users);
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
         stage::Ticker::instance().setManual(true);
     }
 
     void init()
     {
         QVERIFY(m_script->reset());
-        Model::getInstance().resetAllForTest();
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
+        platform::AppState::renew();
         auto network = std::make_unique<StandInAdNetwork>();
         m_ads = network.get();
         AdNetwork::install(std::move(network));
@@ -84,11 +82,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        ProjectAdverts::resetForTest();
+        platform::AppState::renew<ProjectAdverts::State>();
         m_shell.reset();
-        AdMobManager::resetForTest();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::AppState::renew<AdMobManager::State>();
+        platform::Services::resetProfileForTest();
     }
 
     void desktopAndWebSwitchAdvertsOffAtOnce_data()
@@ -221,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(m_script->script(QStringLiteral("location"), reply));
         const QString base = Model::USER_SERVER_BASE;
         if (refused)
-            Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), QStringLiteral("http://127.0.0.1:1/"));
+            platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), QStringLiteral("http://127.0.0.1:1/"));
         m_ads->nextLoads = {false};
         ProjectAdverts::initAdmob(m_shell.get());
         passLoadDelay();
@@ -229,7 +226,7 @@ private Q_SLOTS:
         QTRY_VERIFY(locationAnswered());
         QCOMPARE(AdMobManager::forceDisable, off);
         QVERIFY(!ProjectAdverts::advertIsReady);
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), base);
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), base);
         if (!refused) {
             const auto seen = m_script->requests(QStringLiteral("check_location.php"));
             QCOMPARE(seen.size(), 1);
@@ -279,7 +276,7 @@ private Q_SLOTS:
         platform::Services::installAllStandIns();
         auto *analytics = platform::Services::as<platform::StandInAnalytics>(platform::Services::analytics());
         QVERIFY(analytics);
-        FireBaseManager::resetForTest();
+        platform::AppState::renew<FireBaseManager::State>();
         FireBaseManager::logSection();
         FireBaseManager::logEnterPhoneNumber(QStringLiteral("enter_phone_number"));
         FireBaseManager::logMarketAndSection(true);
@@ -303,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(analytics->events.at(0).params.value(QStringLiteral("section")).toString(), QStringLiteral("4"));
         QCOMPARE(analytics->events.at(1).name, QStringLiteral("enter_phone_number"));
         QVERIFY(analytics->events.at(1).params.isEmpty());
-        FireBaseManager::resetForTest();
+        platform::AppState::renew<FireBaseManager::State>();
     }
 };
 

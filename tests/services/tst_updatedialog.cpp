@@ -3,6 +3,7 @@
 
 #include "AppLauncher.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
@@ -64,10 +65,7 @@ class TestUpdateDialog : public QObject
 
     void startApp(AppLauncher &app)
     {
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
+        platform::AppState::renew();
         myVersionController::AttackURL.clear();
         QVERIFY(app.start(true));
         QVERIFY(QTest::qWaitForWindowExposed(app.view()));
@@ -102,9 +100,8 @@ private Q_SLOTS:
         m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
         QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
         m_script = std::make_unique<UserServerScript>(*m_users);
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
     }
 
     void init()
@@ -115,9 +112,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        XLoading::resetForTest();
-        ProjectAdverts::resetForTest();
-        AirBaseUtil::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("apall"));
+        platform::AppState::renew<XLoading::State>();
+        platform::AppState::renew<ProjectAdverts::State>();
+        platform::Services::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("apall"));
     }
 
     void replyDecidesTheDialog_data()
@@ -215,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, market);
         QFETCH(QString, name);
         testenv::FreshHome home;
-        AirBaseUtil::setDescriptorForTest(QStringLiteral("3.4.5"), market);
+        platform::Services::setDescriptorForTest(QStringLiteral("3.4.5"), market);
         QStringList rnds;
         for (int start = 0; start < 2; ++start) {
             AppLauncher app;
@@ -356,7 +353,7 @@ private Q_SLOTS:
         const bool written = myVersionController::updateAdvertDateStamp(info, now);
         QCOMPARE(written, expected.isValid() && expected != stored);
         // Flushed at once: a fresh read of the store file sees it.
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         const QVariant after = GlobalStorage::load(GlobalStorageTableList::TAPSELL_TIMMING);
         QCOMPARE(after.isNull(), !expected.isValid());
         if (expected.isValid())
@@ -369,7 +366,7 @@ private Q_SLOTS:
     {
         testenv::FreshHome home;
         GlobalStorage::save(GlobalStorageTableList::SECTION, 1);
-        AirBaseUtil::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("bazaar"));
+        platform::Services::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("bazaar"));
         QVERIFY(m_script->script("version", "LastVersion=-1&AttackURL=&tapsell_show_by_date_bazaar=1"));
         const qint64 before = QDateTime::currentDateTime().addDays(1).toMSecsSinceEpoch();
         AppLauncher app;

@@ -3,6 +3,7 @@
 
 #include "AppLauncher.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
@@ -56,10 +57,7 @@ class TestUpdateDialogX11 : public QObject
         QVERIFY(m_script->reset());
         QVERIFY(m_script->script("version", updateReply(force)));
         platform::Services::installAllStandIns();
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
+        platform::AppState::renew();
         m_app = std::make_unique<AppLauncher>();
         QVERIFY(m_app->start(true));
         QVERIFY(QTest::qWaitForWindowExposed(m_app->view()));
@@ -107,9 +105,8 @@ private Q_SLOTS:
         m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
         QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
         m_script = std::make_unique<services_test::UserServerScript>(*m_users);
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_users->base().toString());
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
     }
     void cleanupTestCase()
     {

@@ -2,6 +2,7 @@
 
 #include "AppLauncher.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
@@ -37,8 +38,7 @@ class TestUsageReport : public QObject
 
     void setPlatform(platform::Profile p)
     {
-        platform::setProfileForTest(p);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(p);
         platform::Services::installAllStandIns();
     }
 
@@ -76,25 +76,24 @@ private Q_SLOTS:
         QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
         m_script = std::make_unique<UserServerScript>(*m_users);
         m_base = m_users->base().toString();
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_base);
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_base);
     }
 
     void init()
     {
         QVERIFY(m_script->reset());
-        Model::getInstance().resetAllForTest();
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_base);
+        platform::AppState::renew<Model>();
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_base);
         AdvanceReportManager::attackURL = Model::USER_ADVANCE_REPORT_ADDRESS;
         setPlatform(platform::Profile::Android);
     }
 
     void cleanup()
     {
-        XLoading::resetForTest();
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::AppState::renew<XLoading::State>();
+        platform::AppState::renew<ProjectAdverts::State>();
+        platform::AppState::renew<AdMobManager::State>();
+        platform::Services::resetProfileForTest();
     }
 
     void fieldsAsTheServerDecodedThem_data()
@@ -121,7 +120,7 @@ private Q_SLOTS:
         const QString guid = QStringLiteral("g").repeated(49) + QStringLiteral("+");   // '+' must survive
         GlobalStorage::save(GlobalStorageTableList::SO_USER_GUID, guid);
         Model::getInstance().ATTACK_MARKET = QStringLiteral("bazaar");
-        AirBaseUtil::setDescriptorForTest(QStringLiteral("2.3.1"), QStringLiteral("bazaar"));
+        platform::Services::setDescriptorForTest(QStringLiteral("2.3.1"), QStringLiteral("bazaar"));
         device()->manufacturer = QStringLiteral("Sam & Sons");
         device()->brand = QStringLiteral("other-brand");
         device()->model = QStringLiteral("SM-A=52");
@@ -130,7 +129,7 @@ private Q_SLOTS:
 
         QVERIFY(AdvanceReportManager::sendUserReportToServer());
         const SeenRequest r = onlyReport();
-        AirBaseUtil::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("apall"));
+        platform::Services::setDescriptorForTest(QStringLiteral("1.0.0"), QStringLiteral("apall"));
         QCOMPARE(r.fields.size(), kFields.size());
         for (const QString &name : kFields)
             QVERIFY2(r.has(name), qPrintable(name));
@@ -222,7 +221,7 @@ private Q_SLOTS:
         QFETCH(QString, base);
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), base);
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), base);
         QCOMPARE(AdvanceReportManager::isUserServerAddress(QUrl(url)), allowed);
     }
 
@@ -242,10 +241,7 @@ private Q_SLOTS:
     {
         testenv::FreshHome home;
         for (int start = 0; start < 2; ++start) {
-            Model::getInstance().resetAllForTest();
-            XLoading::resetForTest();
-            ProjectAdverts::resetForTest();
-            AdMobManager::resetForTest();
+            platform::AppState::renew();
             AppLauncher app;
             QVERIFY(app.start(false));
             QTRY_COMPARE(m_script->requests(kReportScript).size(), start + 1);

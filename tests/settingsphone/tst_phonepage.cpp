@@ -2,6 +2,7 @@
 // both steps, refused codes, textual replies and connection failures.
 
 #include "PageFixture.h"
+#include "platform/NativeServices.h"
 
 #include "pages/phone/PhoneMain.h"
 #include "pages/setting/SettingMain.h"
@@ -70,7 +71,7 @@ void TestPhonePage::initTestCase()
 void TestPhonePage::init()
 {
     QVERIFY(m_script->reset());
-    Model::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_server->base().toString());
+    platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:1/assets/"), m_server->base().toString());
 }
 
 PhoneMain *TestPhonePage::openFromSettings(Pages &pages, const QString &returnPage)

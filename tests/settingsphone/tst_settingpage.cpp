@@ -2,6 +2,7 @@
 // deleting downloaded content, sharing and the parental lock.
 
 #include "PageFixture.h"
+#include "platform/NativeServices.h"
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/phone/PhoneMain.h"
@@ -106,7 +107,7 @@ void TestSettingPage::opening()
     QFETCH(int, musicFrame);
     QFETCH(int, effectFrame);
     Pages pages;
-    AirBaseUtil::setDescriptorForTest(QStringLiteral("5.2.1"), QStringLiteral("apall"));
+    platform::Services::setDescriptorForTest(QStringLiteral("5.2.1"), QStringLiteral("apall"));
     if (!phone.isNull())
         GlobalStorage::save(GlobalStorageTableList::PHONE_NUMBER, phone);
     if (!music.isNull())

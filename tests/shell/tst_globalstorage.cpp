@@ -2,6 +2,7 @@
 // device helpers give their documented texts.
 
 #include "AppLauncher.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "platform/StandIns.h"
@@ -39,7 +40,7 @@ private Q_SLOTS:
     {
         testenv::FreshHome home;
         QCOMPARE(child("save"), QByteArray("saved"));
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         const QVariant f = GlobalStorage::load("switch");
         QCOMPARE(f.typeId(), QMetaType::Bool);
         QCOMPARE(f.toBool(), false);
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("{\"section\": 3, \"ph");
         f.close();
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("settings store: damaged file moved to"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("settings store: using the last good copy"));
         QCOMPARE(GlobalStorage::load("section").toLongLong(), 3);
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(aside.contains(".corrupt-"));
         QVERIFY(GlobalStorage::takeDamageNotice().isEmpty());   // told once
         QVERIFY(GlobalStorage::save("section", 4));
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         QCOMPARE(GlobalStorage::load("section").toLongLong(), 4);
         QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09120000000"));
         QVERIFY(GlobalStorage::takeDamageNotice().isEmpty());
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09121111111"));
     }
 
@@ -179,8 +180,7 @@ private Q_SLOTS:
         QFETCH(QVariant, manufacturer);
         QFETCH(bool, fail);
         QFETCH(QString, label);
-        platform::setProfileForTest(profile == "desktop" ? platform::Profile::Desktop : platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(profile == "desktop" ? platform::Profile::Desktop : platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *info = platform::Services::as<platform::StandInDeviceInfo>(platform::Services::deviceInfo());
         QVERIFY(info);
@@ -191,15 +191,13 @@ private Q_SLOTS:
         QCOMPARE(DeviceUtil::grabPhoneBrandWithName(), label);
         QCOMPARE(SharedFunctionDevice::isDESKTOP(), profile == "desktop");
         QCOMPARE(SharedFunctionDevice::isANDROID(), profile == "android");
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
     }
 
     void crashReportIsTakenOnceOnDevicesOnly()
     {
         testenv::FreshHome home;
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *cap = platform::Services::as<platform::StandInCrashCapture>(platform::Services::crashCapture());
         QVERIFY(cap);
@@ -209,12 +207,10 @@ private Q_SLOTS:
         QVERIFY(cap->handlerInstalled());
         QVERIFY(!ExtensionProcessManager::manageException(QString(), "09120000000"));
 
-        platform::setProfileForTest(platform::Profile::Desktop);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Desktop);
         cap->plantReport({"X", "Y", "Z"});
         QVERIFY(!ExtensionProcessManager::manageException(QString(), QString()));
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::resetProfileForTest();
     }
 
     void modificationDateHasTwoDigits()

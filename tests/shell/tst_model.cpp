@@ -1,6 +1,7 @@
 // Navigation model: one instance, the lesson folder, resetData's reach.
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 
 #include <QtTest>
 
@@ -8,7 +9,7 @@ class TestModel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Model::getInstance().resetAllForTest(); }
+    void init() { platform::AppState::renew<Model>(); }
 
     void oneInstanceWithDefaults()
     {

@@ -4,6 +4,7 @@
 #include "AppLauncher.h"
 #include "DorviPavrelDevice.h"
 #include "dbmanager/MyDb.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "model/Model.h"
 #include "platform/NativeServices.h"
@@ -50,15 +51,13 @@ class TestStartup : public QObject
 
     void setPlatform(platform::Profile p)
     {
-        platform::setProfileForTest(p);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(p);
         platform::Services::installStandIns();
     }
 
     void startApp(AppLauncher &app)
     {
-        Model::getInstance().resetAllForTest();
-        XLoading::resetForTest();
+        platform::AppState::renew();
         QVERIFY(app.start(false));
     }
 
@@ -69,14 +68,13 @@ private Q_SLOTS:
         qputenv("DORVIPAVREL_WINDOWED", "1");
         m_users = std::make_unique<testenv::DevServer>(testenv::DevServer::User);
         QVERIFY2(m_users->ok(), qPrintable(m_users->log()));
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", m_users->base().toString());
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", m_users->base().toString());
     }
 
     void cleanup()
     {
-        XLoading::resetForTest();
-        platform::resetProfileForTest();
-        SharedFunctionDevice::recomputeForTest();
+        platform::AppState::renew<XLoading::State>();
+        platform::Services::resetProfileForTest();
     }
 
     void firstStartThenSecondStart()
@@ -106,7 +104,7 @@ private Q_SLOTS:
             QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SO_USER_SESSIONS).toLongLong(), 1);
         }
         GlobalStorage::save(GlobalStorageTableList::SECTION, 3);
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
         {
             AppLauncher app;
             startApp(app);
@@ -135,14 +133,14 @@ private Q_SLOTS:
         QVERIFY(apps);
         if (bazaarInstalled)
             apps->installed.insert("com.farsitel.bazaar");
-        AirBaseUtil::setDescriptorForTest("1.0.0", "bazaar");
+        platform::Services::setDescriptorForTest("1.0.0", "bazaar");
         GlobalStorage::save(GlobalStorageTableList::SECTION, 2);
         AppLauncher app;
         // The stand-ins were installed by the test; the shell keeps them.
         startApp(app);
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("splash"));
         QCOMPARE(Model::getInstance().ATTACK_MARKET, market);
-        AirBaseUtil::setDescriptorForTest("1.0.0", "apall");
+        platform::Services::setDescriptorForTest("1.0.0", "apall");
     }
 
     void settingsReplySetsTheSwitch_data()
@@ -214,7 +212,7 @@ private Q_SLOTS:
         }
         if (settingsDamaged)
             QVERIFY(platform::writeFileAtomic(GlobalStorage::storeFile(), "{\"sect"));
-        GlobalStorage::resetForTest();
+        platform::AppState::renew<GlobalStorage::State>();
 
         AppLauncher app;
         startApp(app);
@@ -263,13 +261,13 @@ private Q_SLOTS:
         testenv::FreshHome home;
         setPlatform(platform::Profile::Desktop);
         const QString base = Model::USER_SERVER_BASE;
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         AppLauncher app;
         startApp(app);
         QTRY_COMPARE(stage::numChildren(DorviPavrelDevice::GetMainLoader()), 1);
         QTest::qWait(200);
         QCOMPARE(Model::getInstance().show_body_protect, 0u);
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", base);
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", base);
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include "gamesevent/GameEventBridge.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
+#include "platform/NativeServices.h"
 #include "platform/UrlGuard.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Clip.h"
@@ -71,7 +73,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         stage::registerQmlTypes();
-        platform::setAppFolderForTest(m_app.path());
+        platform::Services::setAppFolderForTest(m_app.path());
         const QString pages = m_app.path() + QStringLiteral("/assets/pages/");
         writeFile(pages + "alpha.dpm", page("alpha"));
         writeFile(pages + "beta.dpm", page("beta"));
@@ -88,18 +90,17 @@ private Q_SLOTS:
 
     void init()
     {
+        platform::AppState::renew();
         XLoading::MainLoader = m_holder;
-        XLoading::resetForTest();
         g_log.clear();
-        Model::getInstance().resetAllForTest();
     }
 
     void cleanupTestCase()
     {
-        XLoading::resetForTest();
+        platform::AppState::renew<XLoading::State>();
         m_window.reset();
         stage::ModuleHost::setEngine(nullptr);
-        platform::setAppFolderForTest(QString());
+        platform::Services::setAppFolderForTest(QString());
     }
 
     void noHolderOpensNothing()
@@ -273,7 +274,7 @@ private Q_SLOTS:
         }
         // Qt.openUrlExternally "succeeds" into the refusing handler, which opened nothing.
         QVERIFY(platform::refusedExternalUrlCount() > refusedBefore);
-        XLoading::resetForTest();
+        platform::AppState::renew<XLoading::State>();
         QVERIFY(!platform::externalUrlsBlocked());
     }
 

@@ -1,4 +1,5 @@
 #include "support/PageStage.h"
+#include "platform/AppState.h"
 
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
@@ -61,16 +62,14 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
              assets + QStringLiteral("pages/") + page + Model::MODULE_EXTENSION);
     platform::writeFileAtomic(assets + QStringLiteral("pages/blank") + Model::MODULE_EXTENSION,
                               "import QtQuick\nItem { objectName: \"blank\"; width: 1280; height: 720 }\n");
-    platform::setAppFolderForTest(m_app.path());
+    platform::Services::setAppFolderForTest(m_app.path());
 
     AirModel::storagePath = m_home.path() + QStringLiteral("/storage");
     QDir().mkpath(AirModel::storagePath);
-    GlobalStorage::resetForTest();
+    platform::AppState::renew();
     Model &m = Model::getInstance();
-    m.resetAllForTest();
     m.Running = true;
     m.Section = options.grade;
-    Service::resetForTest();
     MyDb::CopyDB();
     if (options.readStructure)
         Service::LoadXMLFromLocal();
@@ -83,7 +82,7 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(options.size);
     // Device profiles read the screen at first use; resize() makes the window the screen.
-    ScaleManager::resetForTest();
+    platform::AppState::renew<ScaleManager::State>();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("page stage: the window was not exposed");
@@ -91,17 +90,16 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
     m_holder = new QQuickItem(m_window->contentItem());
     m_holder->setObjectName(QStringLiteral("MainLoader"));
     XLoading::MainLoader = m_holder;
-    XLoading::resetForTest();
     toasts().clear();
 }
 
 PageStage::~PageStage()
 {
-    XLoading::resetForTest();
+    platform::AppState::renew<XLoading::State>();
     m_window.reset();
     stage::ModuleHost::setEngine(nullptr);
-    platform::setAppFolderForTest(QString());
-    ScaleManager::resetForTest();
+    platform::Services::setAppFolderForTest(QString());
+    platform::AppState::renew<ScaleManager::State>();
     if (m_ownProfile)
         setPlatform(platform::Profile::Desktop);
 }

@@ -47,8 +47,7 @@ inline stage::Clip *clip(QQuickItem *item)
 // Switches the profile and the services that go with it.
 inline void setPlatform(platform::Profile p)
 {
-    platform::setProfileForTest(p);
-    SharedFunctionDevice::recomputeForTest();
+    platform::Services::setProfileForTest(p);
     platform::Services::installStandIns();
 }
 

@@ -4,6 +4,7 @@
 // advert state when it goes.
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "support/PageTest.h"
 #include "util/project/ProjectAdverts.h"
 #include "utility/admobutils/AdMobManager.h"
@@ -20,8 +21,8 @@ public:
     ReadyAdvert()
     {
         setPlatform(platform::Profile::Android);
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
+        platform::AppState::renew<ProjectAdverts::State>();
+        platform::AppState::renew<AdMobManager::State>();
         auto network = std::make_unique<StandInAdNetwork>();
         m_ads = network.get();
         AdNetwork::install(std::move(network));
@@ -35,8 +36,8 @@ public:
     }
     ~ReadyAdvert()
     {
-        ProjectAdverts::resetForTest();
-        AdMobManager::resetForTest();
+        platform::AppState::renew<ProjectAdverts::State>();
+        platform::AppState::renew<AdMobManager::State>();
         setPlatform(platform::Profile::Desktop);
     }
     bool ok() const { return m_ok; }

@@ -1,4 +1,5 @@
 #include "support/TestEnv.h"
+#include "platform/AppState.h"
 
 #include "utility/usefulfunction/GlobalStorage.h"
 
@@ -21,12 +22,12 @@ FreshHome::FreshHome()
     qputenv("HOME", p);
     qputenv("XDG_DATA_HOME", p + "/data");
     qputenv("XDG_CONFIG_HOME", p + "/config");
-    GlobalStorage::resetForTest();
+    platform::AppState::renew<GlobalStorage::State>();
 }
 
 FreshHome::~FreshHome()
 {
-    GlobalStorage::resetForTest();
+    platform::AppState::renew<GlobalStorage::State>();
     qputenv("HOME", m_oldHome);
     qputenv("XDG_DATA_HOME", m_oldData);
     qputenv("XDG_CONFIG_HOME", m_oldConfig);

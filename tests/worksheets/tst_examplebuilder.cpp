@@ -5,6 +5,7 @@
 #include "pages/examplebuilder/ExamMain.h"
 #include "pages/examplebuilder/ExampleBuilderModel.h"
 #include "pages/examplebuilder/PrinterPDF.h"
+#include "platform/NativeServices.h"
 #include "platform/StandIns.h"
 #include "utility/date/MyDate.h"
 
@@ -128,7 +129,7 @@ private Q_SLOTS:
     void init()
     {
         wsfix::setPlatform(platform::Profile::Desktop);
-        MyDate::setTodayForTest(QDate());
+        platform::Services::setTodayForTest(QDate());
     }
 
     void pageStartChoosesMathematicsAndLessonOne()
@@ -174,7 +175,7 @@ private Q_SLOTS:
 
     void typedCountAboveTheMaximumPutsEveryQuestionOnce()
     {
-        MyDate::setTodayForTest(QDate(2024, 3, 20));
+        platform::Services::setTodayForTest(QDate(2024, 3, 20));
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         // The keypad keeps the maximum in place of a larger number.

@@ -4,6 +4,7 @@
 #include "WorksheetFixture.h"
 #include "pages/lessonprogram/LessonProgramMain.h"
 #include "pages/lessonprogram/ObjHolderMc.h"
+#include "platform/NativeServices.h"
 #include "utility/date/MyDate.h"
 
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ class TestLessonProgram : public QObject
     static void leave(wsfix::Stage &s) { QVERIFY(s.open(QStringLiteral("blank"))); }
 
 private Q_SLOTS:
-    void init() { MyDate::setTodayForTest(QDate()); }
+    void init() { platform::Services::setTodayForTest(QDate()); }
 
     void firstVisitShowsTheLayoutAndWritesNothing()
     {
@@ -131,7 +132,7 @@ private Q_SLOTS:
 
     void showsTodaysSolarDate()
     {
-        MyDate::setTodayForTest(QDate(2024, 3, 20));   // 1403/1/1
+        platform::Services::setTodayForTest(QDate(2024, 3, 20));   // 1403/1/1
         wsfix::Stage s(1);
         QQuickItem *root = s.open(QStringLiteral("lessonprogram"));
         QVERIFY(root);

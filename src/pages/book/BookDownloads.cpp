@@ -1,5 +1,6 @@
 #include "pages/book/BookDownloads.h"
 
+#include "platform/AppState.h"
 #include "platform/Http.h"
 
 #include <QCoreApplication>
@@ -17,13 +18,33 @@ QString keyOf(const QString &savePath)
 
 BookDownloads::BookDownloads() : QObject(QCoreApplication::instance()) {}
 
+// The downloads of the run. Renewing it drops every running download without writing or
+// calling anything.
+struct BookDownloads::State
+{
+    QPointer<BookDownloads> instance;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State()
+    {
+        if (!instance)
+            return;
+        for (const auto &d : std::as_const(instance->m_running)) {
+            if (d)
+                d->cancel();
+        }
+        delete instance.data();
+    }
+};
+
 BookDownloads &BookDownloads::instance()
 {
     // Parented to the application, so it lives as long as the event loop that runs the replies.
-    static QPointer<BookDownloads> s_instance;
-    if (!s_instance)
-        s_instance = new BookDownloads();
-    return *s_instance;
+    QPointer<BookDownloads> &s = platform::AppState::part<State>().instance;
+    if (!s)
+        s = new BookDownloads();
+    return *s;
 }
 
 bool BookDownloads::isRunning(const QString &savePath) const
@@ -48,18 +69,6 @@ bool BookDownloads::start(const QUrl &url, const QString &savePath, Progress pro
         platform::HttpDownload::start(url, savePath, this, std::move(progress), std::move(onDone));
     m_running.insert(key, d);
     return true;
-}
-
-void BookDownloads::cancelAllForTest()
-{
-    const auto running = m_running;
-    m_running.clear();
-    for (const auto &d : running) {
-        if (d) {
-            d->cancel();
-            d->deleteLater();
-        }
-    }
 }
 
 } // namespace book

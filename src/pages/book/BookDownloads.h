@@ -29,8 +29,8 @@ public:
     bool start(const QUrl &url, const QString &savePath, Progress progress, Done done);
     bool isRunning(const QString &savePath) const;
     int runningCount() const { return int(m_running.size()); }
-    // Drops every running download without writing or calling anything (tests).
-    void cancelAllForTest();
+    // Renewing it drops every running download without writing or calling anything.
+    struct State;
 
 private:
     BookDownloads();

@@ -5,24 +5,11 @@
 #include "stage/DisplayTree.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
-namespace {
-PdfReaderView::Factory &factory()
-{
-    static PdfReaderView::Factory f;
-    return f;
-}
-} // namespace
-
 std::unique_ptr<PdfReaderView> PdfReaderView::create()
 {
-    if (factory())
-        return factory()();
+    if (const Factory seam = platform::Services::factory<Factory>())
+        return seam();
     return std::make_unique<QtPdfReaderView>();
-}
-
-void PdfReaderView::setFactoryForTest(Factory f)
-{
-    factory() = std::move(f);
 }
 
 QtPdfReaderView::QtPdfReaderView() : m_doc(std::make_unique<QPdfDocument>()) {}

@@ -45,9 +45,8 @@ public:
     virtual void dispose() = 0;
 
     using Factory = std::function<std::unique_ptr<PdfReaderView>()>;
+    // The default view, or what a test set with platform::Services::setFactoryForTest<Factory>.
     static std::unique_ptr<PdfReaderView> create();
-    // Tests replace the view; an empty factory restores the default one.
-    static void setFactoryForTest(Factory factory);
 };
 
 class QtPdfReaderView : public PdfReaderView

@@ -1,6 +1,7 @@
 #include "pages/video/VideoLoader.h"
 
 #include "platform/Audio.h"
+#include "platform/NativeServices.h"
 #include "platform/VideoSurface.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
@@ -10,23 +11,10 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-namespace {
-VideoLoader::Factory &factory()
-{
-    static VideoLoader::Factory f;
-    return f;
-}
-} // namespace
-
-void VideoLoader::setFactoryForTest(Factory f)
-{
-    factory() = std::move(f);
-}
-
 VideoLoader *VideoLoader::create(QObject *parent)
 {
-    if (factory())
-        return factory()(parent);
+    if (const Factory seam = platform::Services::factory<Factory>())
+        return seam(parent);
     return new MediaVideoLoader(parent);
 }
 

@@ -19,8 +19,8 @@ class VideoLoader : public QObject
     Q_OBJECT
 public:
     using Factory = std::function<VideoLoader *(QObject *parent)>;
-    // The loader the video page makes; an empty factory restores the real one.
-    static void setFactoryForTest(Factory factory);
+    // The loader the video page makes: the real one, or what a test set with
+    // platform::Services::setFactoryForTest<Factory>.
     static VideoLoader *create(QObject *parent);
 
     explicit VideoLoader(QObject *parent = nullptr) : QObject(parent) {}

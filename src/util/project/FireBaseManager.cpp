@@ -1,13 +1,12 @@
 #include "util/project/FireBaseManager.h"
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
 #include <QDebug>
 #include <exception>
-
-bool FireBaseManager::initSuccess = false;
 
 namespace {
 
@@ -36,15 +35,32 @@ public:
     }
 };
 
+} // namespace
+
+struct FireBaseManager::State
+{
+    bool initSuccess = false;
+    std::unique_ptr<FireBaseBackend> backend;
+};
+
+namespace {
+
+FireBaseManager::State &state()
+{
+    return platform::AppState::part<FireBaseManager::State>();
+}
+
 std::unique_ptr<FireBaseBackend> &current()
 {
-    static std::unique_ptr<FireBaseBackend> b;
+    std::unique_ptr<FireBaseBackend> &b = state().backend;
     if (!b)
         b = std::make_unique<PlatformFireBaseBackend>();
     return b;
 }
 
 } // namespace
+
+bool &FireBaseManager::initSuccess = state().initSuccess;
 
 FireBaseBackend &FireBaseManager::backend()
 {
@@ -54,12 +70,6 @@ FireBaseBackend &FireBaseManager::backend()
 void FireBaseManager::setBackend(std::unique_ptr<FireBaseBackend> backend)
 {
     current() = std::move(backend);
-}
-
-void FireBaseManager::resetForTest()
-{
-    initSuccess = false;
-    current().reset();
 }
 
 void FireBaseManager::init()

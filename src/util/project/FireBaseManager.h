@@ -23,7 +23,8 @@ public:
 class FireBaseManager
 {
 public:
-    static bool initSuccess;
+    // A field of the analytics' part of the app state (State below).
+    static bool &initSuccess;
 
     // Android only: starts the service when it is supported and has options. Errors are swallowed.
     static void init();
@@ -38,6 +39,6 @@ public:
 
     static FireBaseBackend &backend();
     static void setBackend(std::unique_ptr<FireBaseBackend> backend);
-    // initSuccess false and the default backend back (tests).
-    static void resetForTest();
+    // Renewing it sets initSuccess false and brings the default backend back.
+    struct State;
 };

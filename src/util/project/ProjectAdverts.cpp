@@ -1,6 +1,7 @@
 #include "util/project/ProjectAdverts.h"
 
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "sharedfunction/Coins.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
@@ -14,27 +15,48 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-bool ProjectAdverts::advertIsReady = false;
-bool ProjectAdverts::playOnceAtime = false;
+struct ProjectAdverts::State
+{
+    bool advertIsReady = false;
+    bool playOnceAtime = false;
+    // The shell clip given to initAdmob, and the owner of the delayed loads: a child of that
+    // clip, so the loads die with it and can be dropped without touching the clip's other
+    // delayed calls.
+    QPointer<QQuickItem> instance;
+    QPointer<QObject> loadOwner;
+    // Owns the listeners on the wrapper and the location request, so a second start in one
+    // process (tests) replaces them instead of doubling them.
+    QPointer<QObject> listenerOwner;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State()
+    {
+        delete loadOwner.data();
+        delete listenerOwner.data();
+        PostAndGetData::release(LOCATION_LOADER);
+    }
+};
+
+namespace {
+ProjectAdverts::State &state()
+{
+    return platform::AppState::part<ProjectAdverts::State>();
+}
+} // namespace
+
+bool &ProjectAdverts::advertIsReady = state().advertIsReady;
+bool &ProjectAdverts::playOnceAtime = state().playOnceAtime;
 
 namespace {
 
-// The shell clip given to initAdmob, and the owner of the delayed loads: a child of that clip, so
-// the loads die with it and can be dropped without touching the clip's other delayed calls.
-QPointer<QQuickItem> g_instance;
-QPointer<QObject> g_loadOwner;
-
-// Owns the listeners on the wrapper and the location request, so a second start in one process
-// (tests) replaces them instead of doubling them.
-QPointer<QObject> g_listenerOwner;
-
 QObject *listenerOwner()
 {
-    if (!g_listenerOwner) {
-        g_listenerOwner = new QObject(QCoreApplication::instance());
-        g_listenerOwner->setObjectName(QStringLiteral("ProjectAdverts listeners"));
+    if (!state().listenerOwner) {
+        state().listenerOwner = new QObject(QCoreApplication::instance());
+        state().listenerOwner->setObjectName(QStringLiteral("ProjectAdverts listeners"));
     }
-    return g_listenerOwner;
+    return state().listenerOwner;
 }
 
 } // namespace
@@ -46,11 +68,11 @@ void ProjectAdverts::initAdmob(QQuickItem *instance)
         return;
     }
     Model::getInstance().adverts_total_show_counter = 1;
-    g_instance = instance;
-    delete g_loadOwner.data();
+    state().instance = instance;
+    delete state().loadOwner.data();
     if (instance) {
-        g_loadOwner = new QObject(instance);
-        g_loadOwner->setObjectName(QStringLiteral("advert loads"));
+        state().loadOwner = new QObject(instance);
+        state().loadOwner->setObjectName(QStringLiteral("advert loads"));
     }
     AdMobManager::setChildrenTagToLoadAdver = true;
     if (SharedFunctionDevice::isANDROID())
@@ -73,12 +95,12 @@ void ProjectAdverts::loadAds()
     // counter passes it, and the counter changes nowhere else.
     if (AdMobManager::forceDisable)
         return;
-    if (!g_loadOwner) {
+    if (!state().loadOwner) {
         qDebug() << "advert load not scheduled: the advert policy has no shell clip";
         return;
     }
     // The wrapper tests forceDisable again when the load runs, so a switch-off meanwhile holds.
-    stage::Tween::delayedCall(LOAD_DELAY_SECONDS, g_loadOwner, [] {
+    stage::Tween::delayedCall(LOAD_DELAY_SECONDS, state().loadOwner, [] {
         if (SharedFunctionDevice::isANDROID())
             AdMobManager::instance().loadInterstitials(Constants::BANNER_I_ID_ANDROID);
     });
@@ -132,16 +154,4 @@ void ProjectAdverts::showAdsPlease()
     // The wrapper shows only a loaded interstitial; one it cannot show still counts as taken.
     AdMobManager::instance().showInterstitials();
     playOnceAtime = true;
-}
-
-void ProjectAdverts::resetForTest()
-{
-    delete g_loadOwner.data();
-    g_loadOwner = nullptr;
-    g_instance = nullptr;
-    delete g_listenerOwner.data();
-    g_listenerOwner = nullptr;
-    advertIsReady = false;
-    playOnceAtime = false;
-    PostAndGetData::release(LOCATION_LOADER);
 }

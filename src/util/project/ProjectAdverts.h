@@ -10,10 +10,11 @@
 class ProjectAdverts
 {
 public:
+    // Fields of the adverts' part of the app state (State below).
     // A loaded interstitial waits for showAdsPlease.
-    static bool advertIsReady;
+    static bool &advertIsReady;
     // An interstitial has been shown in this run (the back button reads it).
-    static bool playOnceAtime;
+    static bool &playOnceAtime;
 
     static constexpr double LOAD_DELAY_SECONDS = 1.5;
     static inline const QString LOCATION_LOADER = QStringLiteral("_location2");
@@ -25,8 +26,8 @@ public:
     // The star overlay was hidden, or back led to the main menu.
     static void showAdsPlease();
 
-    // Forgets the run's state (tests that start the app several times in one process).
-    static void resetForTest();
+    // Renewing it forgets the run's adverts (tests that start the app several times).
+    struct State;
 
 private:
     static void loadAds();

@@ -2,8 +2,9 @@
 
 #include "gamesevent/GameEventBridge.h"
 #include "model/Model.h"
-#include "stage/BackControl.h"
+#include "platform/AppState.h"
 #include "sharedfunction/SuccessFunction.h"
+#include "stage/BackControl.h"
 #include "stage/ControlLog.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
@@ -15,17 +16,40 @@
 #include <QQuickWindow>
 #include <cmath>
 
-QPointer<QQuickItem> XLoading::MainLoader;
-QString XLoading::CurrentPage;
-QString XLoading::LastRequest;
+// The page holder, the page in it and the one on its way.
+struct XLoading::State
+{
+    QPointer<QQuickItem> MainLoader;
+    QString CurrentPage;
+    QString LastRequest;
+    QPointer<stage::ModuleLoad> pending;
+    QPointer<stage::Module> current;
+    // The request name of the page in the holder, and whether the back button was shown for it:
+    // what a refused load goes back to.
+    QString shownPage;
+    bool shownWithBack = false;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State()
+    {
+        delete pending.data();
+        delete current.data();
+    }
+};
 
 namespace {
-QPointer<stage::ModuleLoad> g_pending;
-QPointer<stage::Module> g_current;
-// The request name of the page in the holder, and whether the back button was shown for it:
-// what a refused load goes back to.
-QString g_shownPage;
-bool g_shownWithBack = false;
+XLoading::State &state()
+{
+    return platform::AppState::part<XLoading::State>();
+}
+} // namespace
+
+QPointer<QQuickItem> &XLoading::MainLoader = state().MainLoader;
+QString &XLoading::CurrentPage = state().CurrentPage;
+QString &XLoading::LastRequest = state().LastRequest;
+
+namespace {
 
 bool isGameFile(const QString &name)
 {
@@ -56,7 +80,7 @@ const QString GAME_STOPPED_MESSAGE = QStringLiteral("این بازی درست ک
 // button would lead them: to the book page it was opened from.
 void stopGame(stage::Module *module)
 {
-    if (module != g_current)
+    if (module != state().current)
         return;
     SuccessFunction::cancelPending();
     delete module;
@@ -71,8 +95,8 @@ void onLoaded(stage::Module *module)
         delete module;
         return;
     }
-    g_pending = nullptr;
-    stage::Module *previous = g_current;
+    state().pending = nullptr;
+    stage::Module *previous = state().current;
     stage::addChild(holder, module->root());
     if (QQuickWindow *w = holder->window())
         w->contentItem()->forceActiveFocus();
@@ -82,7 +106,7 @@ void onLoaded(stage::Module *module)
     while (stage::numChildren(holder) > 1 && stage::childAt(holder, 0) != module->root())
         delete stage::childAt(holder, 0);
     module->setParent(holder);
-    g_current = module;
+    state().current = module;
     listenForGameEvents(module->root());
     stage::controllog::pageShown();
     if (module->isGame())
@@ -96,30 +120,30 @@ bool XLoading::loadMovie(const QString &FileName)
         qWarning("MainLoader Is Null: the shell sets XLoading::MainLoader during start-up; open pages after it");
         return false;
     }
-    if (g_pending)
-        delete g_pending.data();   // a superseded load never reaches the holder
+    if (state().pending)
+        delete state().pending.data();   // a superseded load never reaches the holder
 
     stage::ModuleLoad *load = isGameFile(FileName)
                                   ? stage::ModuleHost::loadGame(FileName + Model::MODULE_EXTENSION, MainLoader)
                                   : stage::ModuleHost::loadPage(FileName, MainLoader);
-    g_pending = load;
+    state().pending = load;
     QObject::connect(load, &stage::ModuleLoad::loaded, load, [load, FileName](stage::Module *m) {
-        if (g_pending != load) {
+        if (state().pending != load) {
             delete m;
             return;
         }
         load->deleteLater();
-        g_shownPage = FileName;
-        g_shownWithBack = stage::BackControl::instance().showing();
+        state().shownPage = FileName;
+        state().shownWithBack = stage::BackControl::instance().showing();
         onLoaded(m);
     });
     // A page that cannot be opened changes nothing: the back button keeps routing from the page
     // still shown, and is not left showing over a page that has none.
     QObject::connect(load, &stage::ModuleLoad::failed, load, [load](const QString &) {
-        if (g_pending == load) {
-            g_pending = nullptr;
-            CurrentPage = g_shownPage;
-            if (!g_shownWithBack && stage::BackControl::instance().showing())
+        if (state().pending == load) {
+            state().pending = nullptr;
+            CurrentPage = state().shownPage;
+            if (!state().shownWithBack && stage::BackControl::instance().showing())
                 stage::BackControl::instance().hide();
         }
         load->deleteLater();
@@ -135,20 +159,10 @@ bool XLoading::loadMovie(const QString &FileName)
 
 stage::Module *XLoading::currentModule()
 {
-    return g_current;
+    return state().current;
 }
 
 bool XLoading::hasPendingLoad()
 {
-    return !g_pending.isNull();
-}
-
-void XLoading::resetForTest()
-{
-    delete g_pending.data();
-    delete g_current.data();
-    CurrentPage.clear();
-    LastRequest.clear();
-    g_shownPage.clear();
-    g_shownWithBack = false;
+    return !state().pending.isNull();
 }

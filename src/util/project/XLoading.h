@@ -14,11 +14,12 @@ class Module;
 class XLoading
 {
 public:
-    static QPointer<QQuickItem> MainLoader;
-    static QString CurrentPage;
+    // The fields of the loader's part of the app state (State below).
+    static QPointer<QQuickItem> &MainLoader;
+    static QString &CurrentPage;
     // The name of the last request, also when the page could not be opened (CurrentPage then
     // goes back to the page still shown): where a tap meant to lead.
-    static QString LastRequest;
+    static QString &LastRequest;
 
     // A page name ("main", "book", ...) or the file URL of a stored game module without its
     // extension. Returns false (and opens nothing) when the page holder is not set yet.
@@ -26,6 +27,6 @@ public:
 
     static stage::Module *currentModule();
     static bool hasPendingLoad();
-    // Drops the current module and any pending load (tests).
-    static void resetForTest();
+    // Renewing it drops the current module and any pending load.
+    struct State;
 };

@@ -1,5 +1,6 @@
 #include "utility/admobutils/AdMobManager.h"
 
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
 #include "stage/Events.h"
@@ -10,17 +11,33 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-bool AdMobManager::forceDisable = false;
-bool AdMobManager::setChildrenTagToLoadAdver = false;
-QString AdMobManager::admobAppId;
+struct AdMobManager::State
+{
+    bool forceDisable = false;
+    bool setChildrenTagToLoadAdver = false;
+    QString admobAppId;
+    QPointer<AdMobManager> instance;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State() { delete instance.data(); }
+};
 
 namespace {
+AdMobManager::State &state()
+{
+    return platform::AppState::part<AdMobManager::State>();
+}
+
 QPointer<AdMobManager> &theInstance()
 {
-    static QPointer<AdMobManager> s;
-    return s;
+    return state().instance;
 }
 } // namespace
+
+bool &AdMobManager::forceDisable = state().forceDisable;
+bool &AdMobManager::setChildrenTagToLoadAdver = state().setChildrenTagToLoadAdver;
+QString &AdMobManager::admobAppId = state().admobAppId;
 
 AdMobManager::AdMobManager(QObject *parent) : QObject(parent)
 {
@@ -35,15 +52,6 @@ AdMobManager &AdMobManager::instance()
         s = new AdMobManager(QCoreApplication::instance());
     }
     return *s;
-}
-
-void AdMobManager::resetForTest()
-{
-    delete theInstance().data();
-    theInstance() = nullptr;
-    forceDisable = false;
-    setChildrenTagToLoadAdver = false;
-    admobAppId.clear();
 }
 
 bool AdMobManager::isDesktopOs()

@@ -19,9 +19,10 @@ class AdMobManager : public QObject
 {
     Q_OBJECT
 public:
-    static bool forceDisable;              // every load, show, hide and move is a no-op
-    static bool setChildrenTagToLoadAdver; // child-directed request tags
-    static QString admobAppId;             // for callers; the network takes its id from packaging
+    // Fields of the wrapper's part of the app state (State below).
+    static bool &forceDisable;              // every load, show, hide and move is a no-op
+    static bool &setChildrenTagToLoadAdver; // child-directed request tags
+    static QString &admobAppId;             // for callers; the network takes its id from packaging
 
     // The one object, created on first use (owned by the application).
     static AdMobManager &instance();
@@ -48,8 +49,8 @@ public:
     static bool isDesktopOs();   // the OS text contains "Win"
     static bool isIPhoneOs();    // "iPhone", or "ipad" in lower case
 
-    // Destroys the instance and restores the three statics (tests).
-    static void resetForTest();
+    // Renewing it destroys the instance and restores the three fields.
+    struct State;
 
 private:
     explicit AdMobManager(QObject *parent);

@@ -11,18 +11,16 @@
 #include <QPointer>
 #include <QFileInfo>
 
-namespace {
-QString g_version = QString::fromUtf8(BuildConfig::AppVersion);
-QString g_description = QString::fromUtf8(BuildConfig::AppDescription);
+QString AirBaseUtil::getProjectVersion()
+{
+    const auto &seam = platform::Services::seams().descriptor;
+    return seam ? seam->first : QString::fromUtf8(BuildConfig::AppVersion);
 }
 
-QString AirBaseUtil::getProjectVersion() { return g_version; }
-QString AirBaseUtil::getDescription() { return g_description; }
-
-void AirBaseUtil::setDescriptorForTest(const QString &version, const QString &description)
+QString AirBaseUtil::getDescription()
 {
-    g_version = version;
-    g_description = description;
+    const auto &seam = platform::Services::seams().descriptor;
+    return seam ? seam->second : QString::fromUtf8(BuildConfig::AppDescription);
 }
 
 QString AirBaseUtil::getFileModificationDate(const QString &file)

@@ -23,7 +23,4 @@ public:
     // once. A callback whose context is gone is not called. Arguments are bound in the callback.
     static void checkPermission(const QString &permissionName, std::function<void()> successCallBack,
                                 QObject *context = nullptr);
-
-    // The descriptor's fields: build settings, overridable for tests.
-    static void setDescriptorForTest(const QString &version, const QString &description);
 };

@@ -1,10 +1,10 @@
 #include "MyDate.h"
 
+#include "platform/NativeServices.h"
+
 #include <array>
 
 namespace {
-
-QDate g_testToday;
 
 constexpr std::array<int, 12> kGregorianMonths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -24,14 +24,13 @@ int weekdayOf(qint64 dayNumber)
 
 } // namespace
 
-void MyDate::setTodayForTest(const QDate &date) { g_testToday = date; }
-
 MyDate::MyDate(const QString &DELIMETER)
 {
     m_now = QDateTime::currentDateTime(); // local time zone
-    const QDate d = g_testToday.isValid() ? g_testToday : m_now.date();
-    if (g_testToday.isValid())
-        m_now = QDateTime(g_testToday, m_now.time());
+    const QDate &seam = platform::Services::seams().today;
+    const QDate d = seam.isValid() ? seam : m_now.date();
+    if (seam.isValid())
+        m_now = QDateTime(seam, m_now.time());
     const QList<int> j = GregorianToJalali(d.year(), d.month(), d.day());
     today.year = j.at(0);
     today.month = j.at(1);

@@ -28,9 +28,6 @@ public:
     // -> {year, month, day}
     QList<int> JalaliToGregorian(int j_y, int j_m, int j_d);
 
-    // Tests pin "today"; an invalid date goes back to the clock.
-    static void setTodayForTest(const QDate &date);
-
 private:
     QDateTime m_now;       // read once at construction
     QDate m_lastGregorian; // the date of the latest Gregorian-to-Solar conversion

@@ -1,5 +1,6 @@
 #include "utility/usefulfunction/GlobalStorage.h"
 
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 
 #include <QDateTime>
@@ -10,14 +11,23 @@
 #include <QJsonValue>
 #include <optional>
 
+// The settings cache of the run.
+struct GlobalStorage::State
+{
+    std::optional<QJsonObject> store;
+    // The store file exists but could not be read this run: it is never written over, since it
+    // may still hold every setting.
+    bool unreadable = false;
+    QString damagedAside; // where a damaged store file was moved this run
+    bool noticeTaken = false;
+};
+
 namespace {
 
-std::optional<QJsonObject> g_store;
-// The store file exists but could not be read this run: it is never written over, since it may
-// still hold every setting.
-bool g_unreadable = false;
-QString g_damagedAside;     // where a damaged store file was moved this run
-bool g_noticeTaken = false;
+GlobalStorage::State &state()
+{
+    return platform::AppState::part<GlobalStorage::State>();
+}
 
 enum class ReadResult { Missing, Unreadable, Damaged, Ok };
 
@@ -74,44 +84,44 @@ QString GlobalStorage::backupFile()
 
 QJsonObject &GlobalStorage::store()
 {
-    if (g_store)
-        return *g_store;
-    g_store = QJsonObject();
+    if (state().store)
+        return *state().store;
+    state().store = QJsonObject();
     const QString path = storeFile();
     QString why;
-    switch (readStore(path, &*g_store, &why)) {
+    switch (readStore(path, &*state().store, &why)) {
     case ReadResult::Ok:
         break;
     case ReadResult::Missing:
-        loadBackup(&*g_store);
+        loadBackup(&*state().store);
         break;
     case ReadResult::Unreadable:
-        g_unreadable = true;
+        state().unreadable = true;
         qWarning().noquote() << "settings store: cannot read" << path << "-" << why
                              << "- it is left as it is and nothing is saved over it this run";
-        loadBackup(&*g_store);
+        loadBackup(&*state().store);
         break;
     case ReadResult::Damaged: {
         // Kept for inspection instead of being overwritten by the next save.
         const QString aside = path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentMSecsSinceEpoch());
         if (QFile::rename(path, aside)) {
-            g_damagedAside = aside;
+            state().damagedAside = aside;
             qWarning().noquote() << "settings store: damaged file moved to" << aside << "-" << why;
         } else {
-            g_unreadable = true;
+            state().unreadable = true;
             qWarning().noquote() << "settings store: damaged file" << path << "cannot be moved aside -" << why;
         }
-        loadBackup(&*g_store);
+        loadBackup(&*state().store);
         break;
     }
     }
-    return *g_store;
+    return *state().store;
 }
 
 bool GlobalStorage::flushToDisk()
 {
     QJsonObject &s = store();
-    if (g_unreadable) {
+    if (state().unreadable) {
         qWarning().noquote() << "settings store: not written, the unreadable" << storeFile() << "is kept";
         return false;
     }
@@ -130,10 +140,10 @@ bool GlobalStorage::flushToDisk()
 QString GlobalStorage::takeDamageNotice()
 {
     store();
-    if (g_noticeTaken || g_damagedAside.isEmpty())
+    if (state().noticeTaken || state().damagedAside.isEmpty())
         return {};
-    g_noticeTaken = true;
-    return g_damagedAside;
+    state().noticeTaken = true;
+    return state().damagedAside;
 }
 
 QVariant GlobalStorage::load(const QString &id)
@@ -171,10 +181,3 @@ void GlobalStorage::Clear(const QString &id)
     flushToDisk();
 }
 
-void GlobalStorage::resetForTest()
-{
-    g_store.reset();
-    g_unreadable = false;
-    g_damagedAside.clear();
-    g_noticeTaken = false;
-}

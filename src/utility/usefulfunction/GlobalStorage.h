@@ -25,8 +25,9 @@ public:
     static QString backupFile();
     // Where a damaged store file was moved in this run, once; empty otherwise.
     static QString takeDamageNotice();
-    // Forgets the in-memory store, so the next operation opens the file again (tests, new home).
-    static void resetForTest();
+    // The in-memory store; renewing it (platform::AppState::renew<GlobalStorage::State>())
+    // makes the next operation open the file again.
+    struct State;
 
 private:
     static QJsonObject &store();

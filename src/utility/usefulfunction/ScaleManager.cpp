@@ -1,5 +1,6 @@
 #include "utility/usefulfunction/ScaleManager.h"
 
+#include "platform/AppState.h"
 #include "stage/DisplayTree.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
@@ -10,8 +11,17 @@
 #include <cmath>
 #include <optional>
 
+// The screen size, read at first use in the run.
+struct ScaleManager::State
+{
+    std::optional<QSizeF> screen;
+};
+
 namespace {
-std::optional<QSizeF> g_screen;
+std::optional<QSizeF> &screenOfRun()
+{
+    return platform::AppState::part<ScaleManager::State>().screen;
+}
 
 bool hasSize(const QSizeF &s)
 {
@@ -21,13 +31,13 @@ bool hasSize(const QSizeF &s)
 
 QSizeF ScaleManager::firstUseScreen()
 {
-    if (!g_screen) {
+    if (!screenOfRun()) {
         QSizeF s;
         if (QScreen *screen = QGuiApplication::primaryScreen())
             s = QSizeF(screen->size());
-        g_screen = s;
+        screenOfRun() = s;
     }
-    return *g_screen;
+    return *screenOfRun();
 }
 
 QSizeF ScaleManager::screenSize(const QQuickItem *mc)
@@ -136,12 +146,7 @@ void ScaleManager::myAutoFitContainer(QQuickItem *mc, const QString &alignMode, 
 
 void ScaleManager::setstageWidthHeightFromMotherStage(double s_width, double s_height)
 {
-    g_screen = QSizeF(s_width, s_height);
-}
-
-void ScaleManager::resetForTest()
-{
-    g_screen.reset();
+    screenOfRun() = QSizeF(s_width, s_height);
 }
 
 void ScaleManager::onStageResize(QQuickItem *item, QObject *owner, std::function<void()> fn)

@@ -57,8 +57,9 @@ public:
     // window), until owner is destroyed. For clips that must keep covering the window.
     static void onStageResize(QQuickItem *item, QObject *owner, std::function<void()> fn);
 
-    // Forgets the screen size read at first use (tests).
-    static void resetForTest();
+    // The screen size read at first use; renewing it (platform::AppState::renew<ScaleManager::State>())
+    // makes the next use read the screen again.
+    struct State;
 
 private:
     static QSizeF screenSize(const QQuickItem *mc);

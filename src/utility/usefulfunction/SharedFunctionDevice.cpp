@@ -6,16 +6,21 @@ namespace {
 struct Flags
 {
     bool iphone, android, desktop, web;
+    platform::Profile from;
 };
 
 Flags compute()
 {
-    return Flags{platform::isIos(), platform::isAndroid(), platform::isDesktop(), platform::isWeb()};
+    return Flags{platform::isIos(), platform::isAndroid(), platform::isDesktop(), platform::isWeb(),
+                 platform::profile()};
 }
 
-Flags &flags()
+// Once per run; again only when a test switched the profile.
+const Flags &flags()
 {
     static Flags f = compute();
+    if (f.from != platform::profile())
+        f = compute();
     return f;
 }
 } // namespace
@@ -24,4 +29,3 @@ bool SharedFunctionDevice::isIPHONE() { return flags().iphone; }
 bool SharedFunctionDevice::isANDROID() { return flags().android; }
 bool SharedFunctionDevice::isDESKTOP() { return flags().desktop; }
 bool SharedFunctionDevice::isWEB() { return flags().web; }
-void SharedFunctionDevice::recomputeForTest() { flags() = compute(); }

@@ -1,6 +1,6 @@
 #pragma once
-// The four platform flags every platform branch tests. Computed once, from the runtime strings of
-// the platform profile (see platform/Platform.h).
+// The four platform flags every platform branch tests. Computed once per profile, from the
+// runtime strings of the platform profile (see platform/Platform.h).
 
 class SharedFunctionDevice
 {
@@ -11,7 +11,4 @@ public:
     static bool isWEB();
     // A device is any platform that is not the desktop.
     static bool isDevice() { return !isDESKTOP(); }
-
-    // Recomputes the flags after a test switched the platform profile.
-    static void recomputeForTest();
 };
