@@ -99,6 +99,21 @@ private Q_SLOTS:
         QCOMPARE(m_kb->text(), QString());
     }
 
+    void aHeldKeyGrowsAndComesBack()
+    {
+        // The keys take the app's press effect, as every other control does.
+        openFully();
+        QQuickItem *k = key("seven");
+        const QPoint at = k->mapToScene(QPointF(k->width() / 2, k->height() / 2)).toPoint();
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at);
+        ticker().advance(320);
+        QCOMPARE(k->scale(), 1.2);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at);
+        ticker().advance(320);
+        QCOMPARE(k->scale(), 1.0);
+        QCOMPARE(m_kb->text(), QString("7"));
+    }
+
     void keypadEventIsCancelableAndDoesNotBubble()
     {
         QStringList seen;

@@ -1,0 +1,94 @@
+// The run's state in one object: one call gives a fresh run, one part can be renewed alone, and
+// what holds a part keeps a valid reference across a renewal.
+
+#include "model/Model.h"
+#include "platform/AppState.h"
+#include "service/Service.h"
+#include "support/TestEnv.h"
+#include "util/project/FireBaseManager.h"
+#include "util/project/ProjectAdverts.h"
+#include "util/project/XLoading.h"
+#include "utility/admobutils/AdMobManager.h"
+#include "utility/admobutils/AdNetwork.h"
+#include "utility/usefulfunction/GlobalStorage.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestAppState : public QObject
+{
+    Q_OBJECT
+
+    // A run that has been used: every part away from its start.
+    static void useTheRun()
+    {
+        Model &m = Model::getInstance();
+        m.Section = 4;
+        m.Spider_unit_name = QStringLiteral("song");
+        m.TotalIncorrect = 7;
+        XLoading::CurrentPage = QStringLiteral("book");
+        XLoading::LastRequest = QStringLiteral("book");
+        AdMobManager::forceDisable = true;
+        AdMobManager::admobAppId = QStringLiteral("an id");
+        ProjectAdverts::advertIsReady = true;
+        ProjectAdverts::playOnceAtime = true;
+        FireBaseManager::initSuccess = true;
+        Service::lessonS.append(LessonStructureModel());
+    }
+
+private Q_SLOTS:
+    void oneCallGivesAFreshRun()
+    {
+        useTheRun();
+        Model *before = &Model::getInstance();
+        platform::AppState::renew();
+        Model &m = Model::getInstance();
+        QCOMPARE(&m, before); // references held across the renewal stay valid
+        QCOMPARE(m.Section, 1u);
+        QCOMPARE(m.Spider_unit_name, QStringLiteral("learn"));
+        QCOMPARE(m.TotalIncorrect, 0u);
+        QVERIFY(XLoading::CurrentPage.isEmpty());
+        QVERIFY(XLoading::LastRequest.isEmpty());
+        QVERIFY(!AdMobManager::forceDisable);
+        QVERIFY(AdMobManager::admobAppId.isEmpty());
+        QVERIFY(!ProjectAdverts::advertIsReady);
+        QVERIFY(!ProjectAdverts::playOnceAtime);
+        QVERIFY(!FireBaseManager::initSuccess);
+        QVERIFY(Service::lessonS.isEmpty());
+    }
+
+    void onePartAlone()
+    {
+        platform::AppState::renew();
+        useTheRun();
+        platform::AppState::renew<XLoading::State>();
+        QVERIFY(XLoading::CurrentPage.isEmpty());
+        QCOMPARE(Model::getInstance().Section, 4u);
+        QVERIFY(ProjectAdverts::advertIsReady);
+        platform::AppState::renew<Model>();
+        QCOMPARE(Model::getInstance().Section, 1u);
+        QVERIFY(AdMobManager::forceDisable);
+    }
+
+    void theSettingsCacheIsReadAgainWhenRenewed()
+    {
+        testenv::FreshHome home;
+        QVERIFY(GlobalStorage::save(QStringLiteral("k"), 1));
+        QFile f(GlobalStorage::storeFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray first = f.readAll();
+        f.close();
+        QVERIFY(GlobalStorage::save(QStringLiteral("k"), 2));
+        // Another hand puts the first file back: the run keeps what it has in memory...
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(first);
+        f.close();
+        QCOMPARE(GlobalStorage::load(QStringLiteral("k")).toInt(), 2);
+        // ...until the cache is renewed.
+        platform::AppState::renew<GlobalStorage::State>();
+        QCOMPARE(GlobalStorage::load(QStringLiteral("k")).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestAppState)
+#include "tst_appstate.moc"
