@@ -5,6 +5,7 @@
 #include "pages/book/DialogBox.h"
 #include "pages/book/DownloadListDialogClip.h"
 #include "pages/mother/BackButtonClip.h"
+#include "platform/NativeServices.h"
 
 #include <QRegularExpression>
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
     // percentage, sizes and bar agree at every moment, and the end is announced.
     void progressViewThroughThePage()
     {
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
                                      QStringLiteral("http://127.0.0.1:1/"));
         Page env(lessonOf(QStringLiteral("em01-01,gpz1-02")));
         BookMain *page = env.open();
@@ -243,7 +244,7 @@ private Q_SLOTS:
     // stops waiting, and closing gives the page back, which takes taps again.
     void failedFileStopsTheQueueAndGivesThePageBack()
     {
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
                                      QStringLiteral("http://127.0.0.1:1/"));
         Page env(lessonOf(QStringLiteral("gmis-01,em01-01,gpz1-01,gpz1-02,gpz1-04")));
         BookMain *page = env.open();

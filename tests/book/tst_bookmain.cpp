@@ -344,7 +344,7 @@ private Q_SLOTS:
     // press starts the download, and the button ends where and as big as it was laid out.
     void downloadPressedMidBounceStartsAndTheButtonEndsAtItsSize()
     {
-        Model::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
                                      QStringLiteral("http://127.0.0.1:1/"));
         Page env(structure());
         BookMain *page = env.open();

@@ -351,8 +351,7 @@ private Q_SLOTS:
     // The stand-ins draw what the device would, over the app's window.
     void deviceToastIsDrawnNearTheBottomForItsDuration()
     {
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *toast = platform::Services::as<platform::StandInToast>(platform::Services::toast());
         QVERIFY(toast);
@@ -404,8 +403,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, press);
         QFETCH(bool, accepted);
-        platform::setProfileForTest(platform::Profile::Android);
-        SharedFunctionDevice::recomputeForTest();
+        platform::Services::setProfileForTest(platform::Profile::Android);
         platform::Services::installAllStandIns();
         auto *alert = platform::Services::as<platform::StandInAlert>(platform::Services::alert());
         QVERIFY(alert);

@@ -447,7 +447,7 @@ private Q_SLOTS:
         m_home = std::make_unique<testenv::FreshHome>();
         testenv::DevServer users(testenv::DevServer::User);
         QVERIFY2(users.ok(), qPrintable(users.log()));
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", users.base().toString());
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", users.base().toString());
         m_app = std::make_unique<AppLauncher>();
         QVERIFY(pagestest::start(*m_app, 1));
         view()->resize(size);
@@ -489,7 +489,7 @@ private Q_SLOTS:
         stage::Ticker::instance().setManual(false);
         m_app.reset();
         m_home.reset();
-        Model::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", "http://127.0.0.1:1/");
         QVERIFY2(m_faults.isEmpty(), qPrintable(QLatin1Char('\n') + m_faults.join(QLatin1Char('\n'))));
     }
 };

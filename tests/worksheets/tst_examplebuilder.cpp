@@ -293,7 +293,7 @@ private Q_SLOTS:
 
     void desktopExportWritesOnePagePerSheetOnTheDesktop()
     {
-        MyDate::setTodayForTest(QDate(2024, 3, 20));
+        platform::Services::setTodayForTest(QDate(2024, 3, 20));
         wsfix::Stage s(3);
         QVERIFY(open(s, 3));
         type(QStringLiteral("7"));
