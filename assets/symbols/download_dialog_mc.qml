@@ -102,12 +102,11 @@ Clip {
                 objectName: "waiting_mc"
                 property string frames: "2"
                 x: 370; y: 250; width: 60; height: 60
+                // Turned by the dialog, on the stage's clock, while it waits.
                 Rectangle {
-                    id: spinner
                     anchors.fill: parent; radius: 30; color: "transparent"
                     border.color: "#0984e3"; border.width: 8
                     Rectangle { x: 22; y: -4; width: 16; height: 16; radius: 8; color: "#fdcb6e" }
-                    RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: spinner.visible }
                 }
             }
             Text {

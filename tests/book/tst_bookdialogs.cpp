@@ -8,6 +8,10 @@
 #include "platform/NativeServices.h"
 
 #include <QRegularExpression>
+#include "stage/Ticker.h"
+#include "stage/Tween.h"
+
+#include <QTcpServer>
 
 using namespace bookfix;
 
@@ -279,6 +283,34 @@ private Q_SLOTS:
         tap(stage::childPath(now->root(), "lside_mc.download_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog, "info_mc"))->currentFrame(), 1);
         QCOMPARE(textOf(dialog, "filenum_txt"), QStringLiteral("5"));
+    }
+
+    // While no byte has come, the waiting sign turns on the stage's clock; closing stops it.
+    void waitingSignTurnsUntilClosed()
+    {
+        QTcpServer silent;   // takes the connection and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        Page env("<OmbrinCompany/>");
+        BookMain *page = env.open();
+        QVERIFY(page);
+        DownloadListDialogClip *dialog = DownloadListDialogClip::instance;
+        dialog->show();
+        dialog->initDownload({QStringLiteral("http://127.0.0.1:%1/assets/books/mathematics1/lesson1/gpz1-01.dpm").arg(silent.serverPort())});
+        stage::Clock::setManual(true);
+        stage::Ticker::instance().setManual(true);
+        tap(stage::findDescendant(dialog->item(), "download_mc"));
+        QQuickItem *waiting = stage::findDescendant(dialog->item(), "waiting_mc");
+        QVERIFY(waiting->isVisible());
+        stage::Ticker::instance().advance(450);
+        QCOMPARE(waiting->rotation(), 180.0);
+        stage::Ticker::instance().advance(900);
+        // The second turn, about half way (it starts on the frame after the first ends).
+        QVERIFY2(waiting->rotation() > 160 && waiting->rotation() <= 180, qPrintable(QString::number(waiting->rotation())));
+        QVERIFY(dialog->isDownloading());
+        tap(stage::findDescendant(dialog->item(), "exit_mc"));
+        QVERIFY(!stage::Tween::isTweening(waiting));
+        stage::Clock::setManual(false);
+        stage::Ticker::instance().setManual(false);
     }
 
     void closingOrUnloadingMidFileWritesNothing()

@@ -157,6 +157,36 @@ private Q_SLOTS:
         QVERIFY(stage::child(page->root(), "hand_mc")->isVisible());
     }
 
+    // The help hand swipes on the stage's clock: four times left and back, then it rests.
+    void helpHandSwipesOnTheStageClock()
+    {
+        Page env(structure());
+        Model::getInstance().Spider_lesson_id = QStringLiteral("2");   // wider than the screen
+        stage::Clock::setManual(true);
+        stage::Ticker::instance().setManual(true);
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *hand = stage::child(page->root(), "hand_mc");
+        QVERIFY(hand->isVisible());
+        QQuickItem *art = stage::child(hand, "art_mc");
+        QVERIFY(art);
+        auto after = [&](qint64 ms) {
+            stage::Ticker::instance().advance(ms);
+            return art->x();
+        };
+        for (int round = 0; round < 4; ++round) {
+            QCOMPARE(art->x(), -200.0);
+            QCOMPARE(after(450), -310.0);   // half way, eased in and out
+            QCOMPARE(after(450), -420.0);
+            QCOMPARE(after(250), -420.0);   // a rest on the left
+            QCOMPARE(after(250), -310.0);   // back at an even pace
+            QCOMPARE(after(250), -200.0);
+        }
+        QCOMPARE(after(3000), -200.0);
+        QVERIFY(!stage::Tween::isTweening(art));
+        QVERIFY(hand->isVisible());
+    }
+
     void islandPercent_data()
     {
         QTest::addColumn<QList<int>>("stars");   // for gpz1-01, gpz1-02, imch-01, gzzz-01; 0 = no row

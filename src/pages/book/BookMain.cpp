@@ -79,6 +79,29 @@ void fitToContent(QQuickItem *strip)
     strip->setSize(QSizeF(contentWidth(strip), contentHeight(strip)));
 }
 
+// The help hand's swipe, four times: left over 0.9 s, a rest of 0.25 s, back over 0.5 s.
+constexpr qreal HAND_REST_X = -200, HAND_LEFT_X = -420;
+constexpr int HAND_ROUNDS = 4;
+
+void swipeHand(QQuickItem *art, int round)
+{
+    if (!art || round >= HAND_ROUNDS)
+        return;
+    QPointer<QQuickItem> guard(art);
+    stage::TweenOptions left;
+    left.ease = stage::Ease::quadInOut;
+    left.onComplete = [guard, round] {
+        if (!guard)
+            return;
+        stage::TweenOptions back;
+        back.delay = 0.25;
+        back.onComplete = [guard, round] { swipeHand(guard, round + 1); };
+        Tween::to(guard, {{QStringLiteral("x"), HAND_REST_X}}, 0.5, back);
+    };
+    art->setX(HAND_REST_X);
+    Tween::to(art, {{QStringLiteral("x"), HAND_LEFT_X}}, 0.9, left);
+}
+
 QString iconLabelFor(const QString &code)
 {
     const QString p = code.section(QLatin1Char('-'), 0, 0);
@@ -673,6 +696,7 @@ void BookMain::showHelpHand(QQuickItem *itemHolder)
     hand->setX(stageW);
     hand->setVisible(true);
     raiseToTop(hand);
+    swipeHand(stage::child(hand, QStringLiteral("art_mc")), 0);
     m.IsShowHandHelp = true;
 }
 

@@ -7,6 +7,7 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
+#include "stage/Tween.h"
 #include "utility/farsi/CaptionFont.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "utility/usefulfunction/ToastManager.h"
@@ -21,6 +22,18 @@ namespace {
 // between glyph groups, a three-per-em space in front.
 const QString KILOBYTE_LABEL = QString::fromUtf16(u"\u2004\uFE96\u200A\uFEF3\uFE8E\u200A\uFE91\uFEEE\u200A\uFEE0\u200A\uFEF4\u200A\uFEDB");
 const QString MEGABYTE_LABEL = QString::fromUtf16(u"\u2004\uFE96\u200A\uFEF3\uFE8E\u200A\uFE91\uFE8E\u200A\uFB95\u200A\uFEE3");
+
+// The waiting sign turns once every 0.9 s for as long as it is shown.
+void spin(QQuickItem *sign)
+{
+    if (!sign || !sign->isVisible())
+        return;
+    QPointer<QQuickItem> guard(sign);
+    sign->setRotation(0);
+    stage::TweenOptions o;
+    o.onComplete = [guard] { spin(guard); };
+    stage::Tween::to(sign, {{QStringLiteral("rotation"), 360.0}}, 0.9, o);
+}
 
 QString fileNameOf(const QString &entry)
 {
@@ -109,6 +122,8 @@ void DownloadListDialogClip::hide()
         return;
     if (auto *clip = qobject_cast<stage::Clip *>(info()))
         clip->gotoAndStop(1);
+    if (QQuickItem *waiting = waitingSign())
+        stage::Tween::killTweensOf(waiting);
 }
 
 void DownloadListDialogClip::GC()
@@ -128,6 +143,7 @@ void DownloadListDialogClip::startClicked()
         return;
     if (auto *clip = qobject_cast<stage::Clip *>(info()))
         clip->gotoAndStop(2);
+    spin(waitingSign());
     runCurrent();
 }
 
@@ -166,8 +182,7 @@ void DownloadListDialogClip::runCurrent()
 
 void DownloadListDialogClip::onProgress(qint64 received, qint64 total)
 {
-    if (QQuickItem *waiting = m_item ? stage::findDescendant(m_item, QStringLiteral("waiting_mc")) : nullptr)
-        waiting->setVisible(false);
+    stopWaiting();
     // Without a length the size stays unknown: the bytes count on, the bar waits.
     const double fraction = total > 0 ? qBound(0.0, double(received) / double(total), 1.0) : 0.0;
     setText(QStringLiteral("percent_txt"), total > 0 ? QString::number(int(std::ceil(fraction * 100))) + QLatin1Char('%')
@@ -212,10 +227,22 @@ void DownloadListDialogClip::failQueue(bool withMessage)
 {
     GC();
     // Stopped: nothing is coming any more, so the view must not look as if it waited.
-    if (QQuickItem *waiting = m_item ? stage::findDescendant(m_item, QStringLiteral("waiting_mc")) : nullptr)
-        waiting->setVisible(false);
+    stopWaiting();
     if (withMessage)
         ToastManager::show(DOWNLOAD_ERROR_MESSAGE);
+}
+
+QQuickItem *DownloadListDialogClip::waitingSign() const
+{
+    return m_item ? stage::findDescendant(m_item, QStringLiteral("waiting_mc")) : nullptr;
+}
+
+void DownloadListDialogClip::stopWaiting()
+{
+    if (QQuickItem *waiting = waitingSign()) {
+        waiting->setVisible(false);
+        stage::Tween::killTweensOf(waiting);
+    }
 }
 
 void DownloadListDialogClip::setText(const QString &name, const QString &text)

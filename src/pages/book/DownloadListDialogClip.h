@@ -51,6 +51,8 @@ private:
     void failQueue(bool withMessage);
     void setText(const QString &name, const QString &text);
     QQuickItem *info() const;
+    QQuickItem *waitingSign() const;
+    void stopWaiting();   // the first bytes came, or the queue stopped
 
     QPointer<QQuickItem> m_item;
     QStringList m_files;
