@@ -47,7 +47,9 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *loader = qobject_cast<MediaVideoLoader *>(page->loader());
         QVERIFY(loader);
-        QVERIFY(loader->surface());
+        // The page is in the holder before the player is made: that waits for its first frame.
+        QVERIFY(!loader->mediaPlayer());
+        QTRY_VERIFY(loader->mediaPlayer() && loader->surface());
         QCOMPARE(loader->surface()->size(), QSizeF(1280, 720));
         QTRY_VERIFY_WITH_TIMEOUT(loader->isLoaded(), 10000);
         QVERIFY(page->bar()->isVisible());
@@ -71,6 +73,7 @@ private Q_SLOTS:
         auto *page = qobject_cast<VideoMain *>(XLoading::currentModule()->controller());
         QPointer<MediaVideoLoader> loader = qobject_cast<MediaVideoLoader *>(page->loader());
         QVERIFY(loader);
+        QTRY_VERIFY(loader->mediaPlayer());
         QPointer<QMediaPlayer> player = loader->mediaPlayer();
         QPointer<QQuickItem> surface = loader->surface();
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 10000);

@@ -94,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(m_stage->open(QStringLiteral("video")));
         VideoMain *p = page();
         auto *loader = qobject_cast<MediaVideoLoader *>(p->loader());
-        QVERIFY(loader && loader->surface());
+        QVERIFY(loader);
+        QTRY_VERIFY(loader->surface());
         auto *output = loader->surface()->findChild<QObject *>(QStringLiteral("video_output"));
         QVERIFY(output);
         auto *sink = output->property("videoSink").value<QVideoSink *>();
@@ -144,6 +145,7 @@ private Q_SLOTS:
         QVERIFY(m_stage->open(QStringLiteral("video")));
         auto *loader = qobject_cast<MediaVideoLoader *>(page()->loader());
         QVERIFY(loader);
+        QTRY_VERIFY(loader->mediaPlayer());
         QTRY_COMPARE_WITH_TIMEOUT(loader->mediaPlayer()->playbackState(), QMediaPlayer::PlayingState, 10000);
         QTest::qWait(200);
         StderrCapture capture;

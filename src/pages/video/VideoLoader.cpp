@@ -9,6 +9,8 @@
 #include <QAudioOutput>
 #include <QDebug>
 #include <QMediaPlayer>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 VideoLoader *VideoLoader::create(QObject *parent)
@@ -18,7 +20,9 @@ VideoLoader *VideoLoader::create(QObject *parent)
     return new MediaVideoLoader(parent);
 }
 
-MediaVideoLoader::MediaVideoLoader(QObject *parent) : VideoLoader(parent)
+MediaVideoLoader::MediaVideoLoader(QObject *parent) : VideoLoader(parent) {}
+
+void MediaVideoLoader::makePlayer()
 {
     m_player = new QMediaPlayer(this);
     // Headless runs have no sound device; the fake audio backend stands for that choice.
@@ -51,10 +55,35 @@ MediaVideoLoader::~MediaVideoLoader()
 
 void MediaVideoLoader::load(const QString &path, QQuickItem *holder, double width, double height)
 {
-    m_surface = platform::videosurface::attach(m_player, holder, width, height);
-    const QUrl url = QUrl(path).scheme() == QLatin1String("file") ? QUrl(path) : QUrl::fromLocalFile(path);
-    m_player->setSource(url);
-    m_player->play();
+    m_source = QUrl(path).scheme() == QLatin1String("file") ? QUrl(path) : QUrl::fromLocalFile(path);
+    m_holder = holder;
+    m_size = QSizeF(width, height);
+    // The first player of a run starts the media backend, a tenth to a third of a second: the
+    // page is drawn first and the player is made after its first frame (or soon, for a window
+    // that draws nothing).
+    QQuickWindow *window = holder ? holder->window() : nullptr;
+    if (!window) {
+        start();
+        return;
+    }
+    connect(window, &QQuickWindow::frameSwapped, this, &MediaVideoLoader::start,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(START_AT_LATEST_MS, this, &MediaVideoLoader::start);
+}
+
+void MediaVideoLoader::start()
+{
+    if (m_player || m_unloaded)
+        return;
+    makePlayer();
+    m_surface = platform::videosurface::attach(m_player, m_holder, m_size.width(), m_size.height());
+    m_player->setSource(m_source);
+    if (m_seekTarget >= 0) {
+        m_seekClock.start();
+        m_player->setPosition(m_seekTarget);
+    }
+    if (m_wantsPlay)
+        m_player->play();
 }
 
 void MediaVideoLoader::checkLoaded()
@@ -82,21 +111,24 @@ double MediaVideoLoader::time() const
     // the end itself, which would end the replay at once.
     if (seekPending())
         return double(m_seekTarget) / 1000.0;
-    return double(m_player->position()) / 1000.0;
+    return m_player ? double(m_player->position()) / 1000.0 : 0.0;
 }
 
 double MediaVideoLoader::duration() const
 {
-    return double(m_player->duration()) / 1000.0;
+    return m_player ? double(m_player->duration()) / 1000.0 : 0.0;
 }
 
 bool MediaVideoLoader::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 void MediaVideoLoader::play()
 {
+    m_wantsPlay = true;
+    if (!m_player)
+        return;
     // A player that reached the end of the media must be moved off it to play again.
     if (m_atEnd || m_player->mediaStatus() == QMediaPlayer::EndOfMedia) {
         if (!seekPending()) {
@@ -111,7 +143,9 @@ void MediaVideoLoader::play()
 
 void MediaVideoLoader::pause()
 {
-    m_player->pause();
+    m_wantsPlay = false;
+    if (m_player)
+        m_player->pause();
 }
 
 void MediaVideoLoader::seek(double seconds)
@@ -119,11 +153,13 @@ void MediaVideoLoader::seek(double seconds)
     m_atEnd = false;
     m_seekTarget = qMax<qint64>(0, qint64(seconds * 1000.0));
     m_seekClock.start();
-    m_player->setPosition(m_seekTarget);
+    if (m_player)
+        m_player->setPosition(m_seekTarget);
 }
 
 void MediaVideoLoader::unload()
 {
+    m_unloaded = true;
     QQuickItem *surface = m_surface;
     m_surface = nullptr;
     platform::videosurface::release(m_player, surface);

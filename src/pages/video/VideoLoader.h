@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSizeF>
+#include <QUrl>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,12 +67,20 @@ public:
     QQuickItem *surface() const { return m_surface; }
 
 private:
+    static constexpr int START_AT_LATEST_MS = 100;
+    void makePlayer();
+    void start();
     void checkLoaded();
     bool seekPending() const;
 
-    QMediaPlayer *m_player = nullptr;      // owned (child)
+    QMediaPlayer *m_player = nullptr;      // owned (child); made once the page is drawn
     QAudioOutput *m_audio = nullptr;       // owned (child); none with the fake audio backend
     QPointer<QQuickItem> m_surface;
+    QUrl m_source;
+    QPointer<QQuickItem> m_holder;
+    QSizeF m_size;
+    bool m_wantsPlay = true;
+    bool m_unloaded = false;
     bool m_loaded = false;
     bool m_atEnd = false;
     qint64 m_seekTarget = -1;   // ms of a seek the player has not reported yet
