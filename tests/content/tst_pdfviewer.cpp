@@ -112,6 +112,8 @@ private slots:
         QTRY_COMPARE(text("pager_mc.total_txt"), QStringLiteral("10"));
         QCOMPARE(text("pager_mc.current_txt"), QStringLiteral("1"));
         QCOMPARE(sliderX(), 90.0);
+        // A sheet that nothing moves asks for no frames.
+        QTRY_VERIFY(!stage::Ticker::instance().hasCallbacks());
 
         // back on page 1 does nothing; next pages on.
         tap(stage::childPath(bar, "pager_mc.back_mc"));
@@ -157,8 +159,7 @@ private slots:
         // The list is usable again: the next sheet opens from the start.
         tap(stage::child(cellOf(page, "pd01-02"), "hit_mc"));
         QVERIFY(bar->isVisible());
-        QCOMPARE(sliderX(), 0.0);
-        QTRY_COMPARE(text("pager_mc.total_txt"), QStringLiteral("1"));
+        QCOMPARE(text("pager_mc.total_txt"), QStringLiteral("1"));
         QCOMPARE(sliderX(), 900.0);   // a one-page sheet: the slider at the right end
         tap(stage::childPath(bar, "pager_mc.next_mc"));
         tap(stage::childPath(bar, "pager_mc.back_mc"));

@@ -43,6 +43,8 @@ bool QtPdfReaderView::open(const PdfViewOptions &options)
         return false;   // an empty view
     m_count = m_doc->pageCount();
     m_page = m_count > 0 ? 1 : 0;
+    if (onChanged)
+        onChanged();
     return m_count > 0;
 }
 
@@ -83,9 +85,12 @@ void QtPdfReaderView::setPage(int page)
 {
     if (m_count <= 0)
         return;
+    const int before = m_page;
     m_page = qBound(1, page, m_count);
     if (m_picture)
         m_picture->setPage(m_page);
+    if (m_page != before && onChanged)
+        onChanged();
 }
 
 void QtPdfReaderView::dispose()

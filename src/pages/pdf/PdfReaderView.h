@@ -44,6 +44,10 @@ public:
     virtual void setPage(int page) = 0;
     virtual void dispose() = 0;
 
+    // Called whenever the current page or the page count changes, so a pager follows without
+    // asking every frame.
+    std::function<void()> onChanged;
+
     using Factory = std::function<std::unique_ptr<PdfReaderView>()>;
     // The default view, or what a test set with platform::Services::setFactoryForTest<Factory>.
     static std::unique_ptr<PdfReaderView> create();

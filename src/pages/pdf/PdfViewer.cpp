@@ -7,7 +7,6 @@
 #include "stage/DisplayTree.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
-#include "stage/Ticker.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
@@ -94,12 +93,12 @@ void PdfViewer::show(const QString &filePath)
     setUp();
     if (m_view)
         m_view->dispose();
-    startSync();
     m_bar->setVisible(true);
     const qreal stageW = ScaleManager::getStageWidth(m_bar);
     const qreal stageH = ScaleManager::getStageHeight(m_bar);
     const qreal barH = m_bar->height() * m_bar->scale();
     m_view = PdfReaderView::create();
+    m_view->onChanged = [this] { sync(); };
     m_view->setHost(m_bar->parentItem(), halo());
     PdfViewOptions options;
     options.path = filePath;
@@ -134,7 +133,6 @@ void PdfViewer::close()
         m_view->dispose();
         m_view.reset();
     }
-    stopSync();
     m_dragging = false;
     if (!m_bar)
         return;
@@ -146,19 +144,6 @@ void PdfViewer::close()
         slider->setX(0);
     if (QQuickItem *current = part(QStringLiteral("pager_mc.current_txt")))
         current->setProperty("text", QStringLiteral("1"));
-}
-
-void PdfViewer::startSync()
-{
-    stopSync();
-    m_frame = stage::Ticker::instance().onFrame(this, [this] { sync(); });
-}
-
-void PdfViewer::stopSync()
-{
-    if (m_frame)
-        stage::Ticker::instance().remove(m_frame);
-    m_frame = 0;
 }
 
 void PdfViewer::updateTexts(int current, int total)
@@ -235,4 +220,5 @@ void PdfViewer::dragEnd()
     m_dragging = false;
     Events::off(m_stageMove);
     m_stageMove = 0;
+    sync();   // the page the view settled on, which the drag did not show
 }

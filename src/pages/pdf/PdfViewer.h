@@ -37,14 +37,12 @@ public:
     QQuickItem *item() const { return m_bar; }
     PdfReaderView *view() const { return m_view.get(); }
     bool isDragging() const { return m_dragging; }
-    // One run of the per-frame sync (the ticker calls it while a file is shown).
+    // Shows the view's page and page count on the pager (the view calls it on every change).
     void sync();
 
 private:
     void setUp();
     bool startDesktopViewer(const QString &filePath);
-    void startSync();
-    void stopSync();
     void updateTexts(int current, int total);
     void next();
     void back();
@@ -56,7 +54,6 @@ private:
 
     QPointer<QQuickItem> m_bar;
     std::unique_ptr<PdfReaderView> m_view;
-    quint64 m_frame = 0;
     quint64 m_stageMove = 0;
     bool m_setUp = false;
     bool m_dragging = false;
