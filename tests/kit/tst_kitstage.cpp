@@ -448,9 +448,15 @@ Item {
         int moves = 0;
         connect(star.get(), &QQuickItem::yChanged, this, [&] { ++moves; });
         for (int f = 1; f < 36; ++f) {
+            const double before = star->y();
             stage::Ticker::instance().step();
-            // Whole pixels, never more than half a pixel from the exact curve.
+            // Placed every other frame only, in whole pixels, never more than half a pixel from
+            // the exact curve of that frame.
             const double offset = star->y() - 100;
+            if (f % 2) {
+                QCOMPARE(star->y(), before);
+                continue;
+            }
             QCOMPARE(offset, std::round(offset));
             QVERIFY(qAbs(offset - 5 * std::sin(f * 0.09)) <= 0.5);
             if (offset > highest) {
@@ -485,6 +491,22 @@ Item {
         stage::Ticker::instance().step(5);
         QCOMPARE(star->y(), stopped);
         QVERIFY(!SharedFunctionGame::isFloating(star.get()));
+
+        // Several floats at other speeds move in the same frames: at most every other frame
+        // needs a new picture, however many there are.
+        std::vector<std::unique_ptr<QQuickItem>> many;
+        QSet<int> changed;
+        int frame = 0;
+        for (double speed : {0.09, -0.09, -0.15, 0.15, -0.2}) {
+            many.push_back(designItem(50, 50));
+            SharedFunctionGame::floatingAnimation(many.back().get(), speed);
+            connect(many.back().get(), &QQuickItem::yChanged, this, [&] { changed.insert(frame); });
+        }
+        for (frame = 0; frame < 60; ++frame)
+            stage::Ticker::instance().step();
+        QVERIFY2(changed.size() > 10 && changed.size() <= 30, qPrintable(QString::number(changed.size())));
+        for (auto &item : many)
+            SharedFunctionGame::RemovefloatingAnimation(item.get());
 
         // Leaving the stage ends the motion.
         SharedFunctionGame::floatingAnimation(star.get());

@@ -18,6 +18,31 @@ namespace {
 
 const char *const kMotionName = "dorviFloatingMotion";
 
+// Floating motions are placed in the same frames, every other one: a renderer that redraws the
+// whole window for any change (OpenGL) then draws at most half the frames for them, however many
+// buttons float at different speeds. Their phase still moves on every frame.
+constexpr int kPlaceEvery = 2;
+
+class FloatMotion;
+
+class FloatDriver : public QObject
+{
+public:
+    static FloatDriver &instance()
+    {
+        static FloatDriver *d = new FloatDriver;   // lives to the end, as the ticker does
+        return *d;
+    }
+    void add(FloatMotion *m);
+    void remove(FloatMotion *m);
+
+private:
+    void frame();
+    QList<QPointer<FloatMotion>> m_motions;
+    stage::Ticker::FrameId m_frameId = 0;
+    quint64 m_frame = 0;
+};
+
 // The floating motion's state, kept on the moving object as a child QObject.
 class FloatMotion : public QObject
 {
@@ -30,27 +55,33 @@ public:
         , m_speed(speed)
     {
         setObjectName(QString::fromLatin1(kMotionName));
-        stage::Ticker::instance().onFrame(this, [this] { step(); });
+        FloatDriver::instance().add(this);
         stage::Events::on(target, stage::EventType::RemovedFromStage, this,
                           [this](stage::Event &) { deleteLater(); });
     }
+    ~FloatMotion() override { FloatDriver::instance().remove(this); }
 
-private:
-    void step()
+    // One frame: the phase moves on; the target is placed only in placing frames.
+    void advance(bool place)
     {
         if (!m_target)
+            return;
+        const double phase = m_phase;
+        m_phase += m_speed;
+        if (!place)
             return;
         // The offset moves in whole screen pixels: a frame in which it would move less asks
         // for no new picture, so a slow float redraws only when it visibly moves.
         const double pixels = pixelsPerUnit();
-        const double offset = std::round(m_amplitude * std::sin(m_phase) * pixels) / pixels;
-        m_phase += m_speed;
+        const double offset = std::round(m_amplitude * std::sin(phase) * pixels) / pixels;
         if (m_placed && offset == m_offset)
             return;
         m_placed = true;
         m_offset = offset;
         m_target->setY(m_baseY + offset);
     }
+
+private:
     // Screen pixels per unit of the target's y (its parents' scales, the screen's pixel ratio).
     double pixelsPerUnit() const
     {
@@ -67,6 +98,37 @@ private:
     double m_amplitude;
     double m_speed;
 };
+
+void FloatDriver::add(FloatMotion *m)
+{
+    m_motions.removeAll(nullptr);
+    if (m_motions.isEmpty())
+        m_frame = 0;   // the first motion is placed in its first frame
+    m_motions.append(m);
+    if (!m_frameId) {
+        m_frameId = stage::Ticker::instance().onFrame(this, [this] { frame(); });
+    }
+}
+
+void FloatDriver::remove(FloatMotion *m)
+{
+    m_motions.removeAll(m);
+}
+
+void FloatDriver::frame()
+{
+    const bool place = m_frame++ % kPlaceEvery == 0;
+    const QList<QPointer<FloatMotion>> now = m_motions;
+    for (const QPointer<FloatMotion> &m : now) {
+        if (m)
+            m->advance(place);
+    }
+    m_motions.removeAll(nullptr);
+    if (m_motions.isEmpty() && m_frameId) {
+        stage::Ticker::instance().remove(m_frameId);   // nothing floats: no frames
+        m_frameId = 0;
+    }
+}
 
 FloatMotion *motionOf(QQuickItem *item)
 {
@@ -87,7 +149,7 @@ void endMotion(FloatMotion *m)
     if (!m)
         return;
     m->setObjectName(QString());
-    stage::Ticker::instance().removeAllOwnedBy(m);
+    FloatDriver::instance().remove(m);
     stage::Events::offAllOwnedBy(m);
     m->deleteLater();
 }

@@ -11,9 +11,10 @@ class SharedFunctionGame
 public:
     static constexpr double VOLUME_SOUND_BG = 0.1;
 
-    // Every displayed frame: y = base y + movmentSize x sin(phase), rounded to whole screen pixels
-    // (so frames that would move it less change nothing), then phase += speed. Starting again
-    // resets the phase and takes the current y as the base. Ends when _mc leaves the stage.
+    // Every displayed frame phase += speed; every other frame, the same for all floating objects,
+    // y = base y + movmentSize x sin(phase), rounded to whole screen pixels (so frames that would
+    // move it less change nothing). Starting again resets the phase and takes the current y as the
+    // base. Ends when _mc leaves the stage.
     static void floatingAnimation(QQuickItem *_mc, double speed = 0.09, double movmentSize = 5);
     static void RemovefloatingAnimation(QQuickItem *_mc);
     static bool isFloating(QQuickItem *_mc);
