@@ -23,6 +23,33 @@ QStringList asArgs(const QPointF &p)
 {
     return {QString::number(qRound(p.x())), QString::number(qRound(p.y()))};
 }
+
+// Counts the releases of a key that reach the window. A key that nothing acts on, sent after the
+// keys under test, marks where they end: once its release has arrived, every event the X server
+// sent before it has been handled too, however slowly the app reads them.
+class ReleaseCounter : public QObject
+{
+public:
+    ReleaseCounter(QWindow *window, int key) : m_window(window), m_key(key) { window->installEventFilter(this); }
+    ~ReleaseCounter() override { m_window->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyRelease) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == m_key)
+                ++m_count;
+        }
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    int m_key;
+    int m_count = 0;
+};
 } // namespace
 
 class TestRealWindow : public QObject
@@ -137,15 +164,16 @@ private Q_SLOTS:
         m.Spider_enter_book_part = false;
         m.Spider_unit_name = "song";
         XLoading::CurrentPage = XLoading::LastRequest = "video";
+        ReleaseCounter marks(m_app->view(), Qt::Key_Shift);
         // Held long enough for the X server to repeat it.
         QVERIFY(xdotool({"keydown", "Escape"}));
         QTest::qWait(900);
-        QVERIFY(xdotool({"keyup", "Escape"}));
-        QTest::qWait(100);
+        QVERIFY(xdotool({"keyup", "Escape", "key", "shift"}));
+        QTRY_COMPARE(marks.count(), 1);   // the press, its repeats and the release all handled
         QCOMPARE(XLoading::LastRequest, QStringLiteral("song"));
         XLoading::CurrentPage = XLoading::LastRequest = "book";
-        QVERIFY(xdotool({"key", "a", "Return"}));
-        QTest::qWait(100);
+        QVERIFY(xdotool({"key", "a", "Return", "shift"}));
+        QTRY_COMPARE(marks.count(), 2);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_COMPARE(XLoading::LastRequest, QStringLiteral("main"));
