@@ -66,7 +66,8 @@ class TestStarAward : public QObject
         const char *wrongNames[] = {"answer_2", "answer_5"};
         for (int i = 0; i < wrong; ++i) {
             pagestest::click(m_app->view(), stage::findDescendant(root, wrongNames[i % 2]));
-            QTest::qWait(20);
+            // The game's event comes through its own scene: the finishing tap must not overtake it.
+            QTRY_COMPARE(m.TotalIncorrect, quint32(i + 1));
         }
         // The award's clock stands still from the finishing tap on: its timeline is then the
         // test's own, however long the machine takes to get back to the test.
