@@ -1,8 +1,10 @@
 // TEST_NEEDS_XVFB: taps held as a child holds them, with real X input (xdotool) on the app in a
 // real window drawn by the GPU scene graph, where the press effect's tint is really drawn. A tap
 // held 150 ms or 400 ms must act exactly as a quick click does: on the grade page's confirm
-// button, the main menu's toolbar, the settings switches, the back button and the cup.
+// button, the main menu's toolbar, the settings switches, the back button, the cup and the book
+// page's download and delete badges.
 
+#include "pages/book/DialogBox.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
 #include "platform/NativeServices.h"
@@ -25,6 +27,20 @@ bool xdotool(const QStringList &args)
 stage::Clip *clipNamed(const char *name)
 {
     return qobject_cast<stage::Clip *>(stage::findDescendant(pagestest::pageRoot(), QString::fromLatin1(name)));
+}
+
+// The first item of that name whose whole chain is shown.
+QQuickItem *shownNamed(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *kid : root->childItems()) {
+        if (QQuickItem *found = shownNamed(kid, name))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -76,16 +92,26 @@ private Q_SLOTS:
         QTest::newRow("held 400 ms") << 400;
     }
 
-    void heldTapsActAsClicks()
+    // The app in a real window with the keyboard focus; grade 0 starts on the grade page.
+    void startApp(quint32 grade)
     {
-        QFETCH(int, holdMs);
         m_home = std::make_unique<testenv::FreshHome>();
         m_app = std::make_unique<AppLauncher>();
-        QVERIFY(pagestest::start(*m_app, 0));
+        QVERIFY(pagestest::start(*m_app, grade));
         QVERIFY(QTest::qWaitForWindowExposed(m_app->view()));
         m_app->view()->requestActivate();
         QVERIFY(xdotool({"windowfocus", "--sync", QString::number(m_app->view()->winId())}));
-        if (QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+    }
+
+    static bool tintDrawn() { return QQuickWindow::sceneGraphBackend() != QLatin1String("software"); }
+
+    void heldTapsActAsClicks()
+    {
+        QFETCH(int, holdMs);
+        startApp(0);
+        if (QTest::currentTestFailed())
+            return;
+        if (!tintDrawn())
             QSKIP("no GPU scene graph here: the tint would not be drawn");
 
         // The grade page: a grade, then its confirm button.
@@ -119,6 +145,50 @@ private Q_SLOTS:
         hold(clipNamed("slot_mc"), holdMs);
         QTRY_COMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + QStringLiteral("3")).toInt(), 0);
 
+        m_app.reset();
+        m_home.reset();
+    }
+
+    void heldBookBadgesActAsClicks_data() { heldTapsActAsClicks_data(); }
+
+    // The book page with one stored item: its delete badge and its download badge each ask
+    // first, in the yes/no dialog; "no" closes it.
+    void heldBookBadgesActAsClicks()
+    {
+        QFETCH(int, holdMs);
+        startApp(1);
+        if (QTest::currentTestFailed())
+            return;
+        if (!tintDrawn())
+            QSKIP("no GPU scene graph here: the tint would not be drawn");
+        QVERIFY(waitForPage(QStringLiteral("main")));
+
+        Model &m = Model::getInstance();
+        m.Spider_book_name = QStringLiteral("mathematics");
+        m.Spider_lesson_id = QStringLiteral("1");
+        m.Spider_unit_name = QStringLiteral("mylesson");
+        const QString lesson = AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS
+                               + QStringLiteral("mathematics1/lesson1/");
+        QVERIFY(QDir().mkpath(lesson));
+        QVERIFY(platform::writeFileAtomic(lesson + QStringLiteral("gpz1-01.dpm"), "stored"));
+        XLoading::loadMovie(QStringLiteral("book"));
+        QVERIFY(waitForPage(QStringLiteral("book")));
+        QTRY_VERIFY(shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc")));
+        QQuickItem *remove = shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc"));
+        QQuickItem *download = stage::child(remove->parentItem(), QStringLiteral("download_mc"));
+        QVERIFY(DialogBox::instance);
+        auto *title = qobject_cast<stage::Clip *>(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("title_mc")));
+        QVERIFY(title);
+        for (const auto &[badge, question] : {std::pair{remove, "confirm_delete"}, std::pair{download, "file_exist"}}) {
+            QTest::qWait(900);   // the badge's own bounce after the last answer
+            hold(badge, holdMs);
+            QTRY_VERIFY2(DialogBox::instance->isShown(), question);
+            QCOMPARE(title->currentLabel(), QString::fromLatin1(question));
+            QTest::qWait(300);
+            hold(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("no_mc")), holdMs);
+            QTRY_VERIFY(!DialogBox::instance->isShown());
+        }
+        QVERIFY(QFileInfo::exists(lesson + QStringLiteral("gpz1-01.dpm")));
         m_app.reset();
         m_home.reset();
     }
