@@ -2,6 +2,7 @@
 
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "sharedfunction/Coins.h"
 #include "stage/Tween.h"
@@ -11,21 +12,48 @@
 #include <QPointer>
 #include <limits>
 
-quint32 SuccessFunction::lastFinalAttackDelay = 0;
-int SuccessFunction::finalAttackCount = 0;
-quint32 SuccessFunction::lastStars = 0;
+// The star award of the run.
+struct SuccessFunction::State
+{
+    quint32 lastFinalAttackDelay = 0;
+    int finalAttackCount = 0;
+    quint32 lastStars = 0;
+    // Owns the award's timer and fade; killing its calls drops the award.
+    QPointer<QObject> owner;
+    QPointer<stage::Tween> fade;
+    bool pending = false;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State()
+    {
+        if (fade)
+            fade->kill();
+        if (owner)
+            stage::Tween::killDelayedCallsTo(owner);
+        delete owner.data();
+    }
+};
 
 namespace {
-// Owns the award's timer and fade; killing its calls drops the award.
+SuccessFunction::State &state()
+{
+    return platform::AppState::part<SuccessFunction::State>();
+}
+} // namespace
+
+quint32 &SuccessFunction::lastFinalAttackDelay = state().lastFinalAttackDelay;
+int &SuccessFunction::finalAttackCount = state().finalAttackCount;
+quint32 &SuccessFunction::lastStars = state().lastStars;
+
+namespace {
 QObject *awardOwner()
 {
-    static QPointer<QObject> owner;
+    QPointer<QObject> &owner = state().owner;
     if (!owner)
         owner = new QObject(QCoreApplication::instance());
     return owner;
 }
-QPointer<stage::Tween> g_fade;
-bool g_pending = false;
 
 void runAward()
 {
@@ -39,10 +67,10 @@ void runAward()
                    << "was not saved:" << saved.code << saved.message;
     stage::TweenOptions o;
     o.onComplete = [stars] {
-        g_pending = false;
+        state().pending = false;
         Coins::Show(stars);
     };
-    g_fade = stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 0.0}}, 1.0, o);
+    state().fade = stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 0.0}}, 1.0, o);
 }
 } // namespace
 
@@ -64,7 +92,7 @@ void SuccessFunction::FinalAttack(quint32 delay)
     lastFinalAttackDelay = delay;
     ++finalAttackCount;
     cancelPending();
-    g_pending = true;
+    state().pending = true;
     // At least 1 ms: a delay of 0 runs on the next turn, never inside the game's event.
     const double seconds = std::max(0.001, double(delay));
     stage::Tween::delayedCall(seconds, awardOwner(), runAward);
@@ -73,11 +101,11 @@ void SuccessFunction::FinalAttack(quint32 delay)
 void SuccessFunction::cancelPending()
 {
     stage::Tween::killDelayedCallsTo(awardOwner());
-    const bool fading = !g_fade.isNull();
-    if (g_fade)
-        g_fade->kill();
-    g_fade = nullptr;
-    g_pending = false;
+    const bool fading = !state().fade.isNull();
+    if (state().fade)
+        state().fade->kill();
+    state().fade = nullptr;
+    state().pending = false;
     // The game's sound was on its way down: the next page gets it back.
     if (fading)
         stage::Tween::to(platform::group(QStringLiteral("holder")), {{QStringLiteral("volume"), 1.0}}, 1.0);
@@ -85,5 +113,5 @@ void SuccessFunction::cancelPending()
 
 bool SuccessFunction::isPending()
 {
-    return g_pending;
+    return state().pending;
 }

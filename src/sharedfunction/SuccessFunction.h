@@ -20,9 +20,11 @@ public:
     // From FinalAttack until the overlay is asked to show.
     static bool isPending();
 
-    // What the last FinalAttack was asked for.
-    static quint32 lastFinalAttackDelay;
-    static int finalAttackCount;
-    // The stars of the last award, as saved and as shown.
-    static quint32 lastStars;
+    // Fields of the award's part of the app state (State): what the last FinalAttack was asked
+    // for, and the stars of the last award, as saved and as shown.
+    static quint32 &lastFinalAttackDelay;
+    static int &finalAttackCount;
+    static quint32 &lastStars;
+    // Renewing it drops an award on its way without giving the sound back.
+    struct State;
 };

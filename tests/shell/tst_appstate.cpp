@@ -4,6 +4,8 @@
 #include "model/Model.h"
 #include "platform/AppState.h"
 #include "service/Service.h"
+#include "sharedfunction/SuccessFunction.h"
+#include "stage/Ticker.h"
 #include "support/TestEnv.h"
 #include "util/project/FireBaseManager.h"
 #include "util/project/ProjectAdverts.h"
@@ -11,17 +13,25 @@
 #include "utility/admobutils/AdMobManager.h"
 #include "utility/admobutils/AdNetwork.h"
 #include "utility/usefulfunction/GlobalStorage.h"
+#include "utility/usefulfunction/MsgBox.h"
+#include "utility/usefulfunction/ToastManager.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QtTest>
 
 class TestAppState : public QObject
 {
     Q_OBJECT
 
+    QQuickItem m_root;
+
     // A run that has been used: every part away from its start.
-    static void useTheRun()
+    void useTheRun()
     {
+        ToastManager::rootContainer = &m_root;
+        MsgBox::rootContainer = &m_root;
+        SuccessFunction::FinalAttack(1); // an award on its way
         Model &m = Model::getInstance();
         m.Section = 4;
         m.Spider_unit_name = QStringLiteral("song");
@@ -55,6 +65,15 @@ private Q_SLOTS:
         QVERIFY(!ProjectAdverts::playOnceAtime);
         QVERIFY(!FireBaseManager::initSuccess);
         QVERIFY(Service::lessonS.isEmpty());
+        QVERIFY(!ToastManager::rootContainer);
+        QVERIFY(!MsgBox::rootContainer);
+        QVERIFY(!SuccessFunction::isPending());
+        QCOMPARE(SuccessFunction::finalAttackCount, 0);
+        // The award that was on its way never comes.
+        stage::Ticker::instance().setManual(true);
+        stage::Ticker::instance().advance(3000);
+        QCOMPARE(SuccessFunction::lastStars, 0u);
+        stage::Ticker::instance().setManual(false);
     }
 
     void onePartAlone()

@@ -1,5 +1,6 @@
 #include "utility/usefulfunction/MsgBox.h"
 
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
@@ -9,8 +10,15 @@
 
 #include <QDebug>
 
-QPointer<QQuickItem> MsgBox::rootContainer;
-QPointer<MsgBox> MsgBox::s_instance;
+// Where the run's message box shows: a part of the app state.
+struct MsgBox::State
+{
+    QPointer<QQuickItem> rootContainer;
+    QPointer<MsgBox> instance;
+};
+
+QPointer<QQuickItem> &MsgBox::rootContainer = platform::AppState::part<MsgBox::State>().rootContainer;
+QPointer<MsgBox> &MsgBox::s_instance = platform::AppState::part<MsgBox::State>().instance;
 
 namespace {
 constexpr double kButtonGap = 20;   // between the cancel and the accept button

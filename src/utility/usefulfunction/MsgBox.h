@@ -17,7 +17,9 @@ class MsgBox : public QObject
 public:
     using Callback = std::function<void(const QVariant &arg)>;
 
-    static QPointer<QQuickItem> rootContainer;
+    // The root and the placed clip's controller: the run's part of the app state.
+    struct State;
+    static QPointer<QQuickItem> &rootContainer;
     // Sets rootContainer and, on the desktop, places the dialog clip on it (once).
     static void setRootContainer(QQuickItem *root);
 
@@ -63,5 +65,5 @@ private:
     QVariant m_arg;
     QPointer<QObject> m_context;
     bool m_hasContext = false;
-    static QPointer<MsgBox> s_instance;
+    static QPointer<MsgBox> &s_instance;
 };

@@ -1,5 +1,6 @@
 #include "utility/usefulfunction/ToastManager.h"
 
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
@@ -9,8 +10,15 @@
 
 #include <QDebug>
 
-QPointer<QQuickItem> ToastManager::rootContainer;
-QPointer<ToastManager> ToastManager::s_instance;
+// Where the run's toast shows: a part of the app state.
+struct ToastManager::State
+{
+    QPointer<QQuickItem> rootContainer;
+    QPointer<ToastManager> instance;
+};
+
+QPointer<QQuickItem> &ToastManager::rootContainer = platform::AppState::part<ToastManager::State>().rootContainer;
+QPointer<ToastManager> &ToastManager::s_instance = platform::AppState::part<ToastManager::State>().instance;
 
 namespace {
 constexpr int kNativeLongSeconds = 4;   // the native toast's long duration (3.5 s), rounded up

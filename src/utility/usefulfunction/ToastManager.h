@@ -13,7 +13,9 @@ class ToastManager : public QObject
     Q_OBJECT
 public:
     // The container the toast is raised in; null until the shell hands over its root.
-    static QPointer<QQuickItem> rootContainer;
+    // The root and the placed clip's controller: the run's part of the app state.
+    struct State;
+    static QPointer<QQuickItem> &rootContainer;
     // Sets rootContainer and, on the desktop, places the toast clip on it (once).
     static void setRootContainer(QQuickItem *root);
 
@@ -34,5 +36,5 @@ private:
     void layout();
     void showText(const QString &str, uint stayTime);
     QPointer<QQuickItem> m_clip;
-    static QPointer<ToastManager> s_instance;
+    static QPointer<ToastManager> &s_instance;
 };
