@@ -85,27 +85,47 @@ public:
     static inline const QString FOLDER_PATH_SDCARD_FOR_DOWNLOAD_SECRET_MUS =
         FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_ASSETS + QStringLiteral("videos/secret_mus/");
 
-    // ---- content server ----
+    // ---- content and user-management servers ----
     // The server addresses are build settings; tests point them at servers on free ports
-    // (platform::Services::setServerBasesForTest).
-    static inline QString FOLDER_PATH_SERVER_ASSETS = QString::fromUtf8(BuildConfig::ContentServer);
-    static inline QString FOLDER_PATH_SERVER_BOOKS = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("books/");
-    static inline QString FOLDER_PATH_SERVER_DICTATION = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("sounds/dictation/");
-    static inline QString FOLDER_PATH_SERVER_SONG = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("sounds/song/");
-    static inline QString FOLDER_PATH_SERVER_FILM_ANIMATION = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("videos/film_animation/");
-    static inline QString FOLDER_PATH_SERVER_FILM_TILMARO1 = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("videos/tilmaro1/");
-    static inline QString FOLDER_PATH_SERVER_FILM_TILMARO2 = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("videos/tilmaro2/");
-    static inline QString FOLDER_PATH_SERVER_FILM_PROTECT_YOUR_SELF = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("videos/protect_your_self/");
-    static inline QString FOLDER_PATH_SERVER_FILM_SECRET_MUS = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("videos/secret_mus/");
-    static inline QString FOLDER_PATH_SERVER_PDF = FOLDER_PATH_SERVER_ASSETS + QStringLiteral("pdf/");
-
-    // ---- user-management server ----
-    static inline QString USER_SERVER_BASE = QString::fromUtf8(BuildConfig::UserServer);
-    static inline QString USER_REGISTER_SERVER_ADDRESS = USER_SERVER_BASE + QStringLiteral("util/user_managment/user_register.php");
-    static inline QString USER_SETTINGS = USER_SERVER_BASE + QStringLiteral("util/user_managment/user_settings.php");
-    static inline QString USER_ADVANCE_REPORT_ADDRESS = USER_SERVER_BASE + QStringLiteral("util/user_managment/user_advance_report.php");
-    static inline QString USER_CHECK_LOCATION = USER_SERVER_BASE + QStringLiteral("util/class.shared/check_location.php");
-    static inline QString NEW_VERSION_CHECK_PHP_FILE_PATH = USER_SERVER_BASE + QStringLiteral("util/versioncontroller/versioncontroller.php");
+    // (platform::Services::setServerBasesForTest). A part of the app state, which the names
+    // below forward to.
+    struct ServerAddresses
+    {
+        ServerAddresses(); // from the test seam when one is set, else the build settings
+        QString FOLDER_PATH_SERVER_ASSETS;
+        QString FOLDER_PATH_SERVER_BOOKS;
+        QString FOLDER_PATH_SERVER_DICTATION;
+        QString FOLDER_PATH_SERVER_SONG;
+        QString FOLDER_PATH_SERVER_FILM_ANIMATION;
+        QString FOLDER_PATH_SERVER_FILM_TILMARO1;
+        QString FOLDER_PATH_SERVER_FILM_TILMARO2;
+        QString FOLDER_PATH_SERVER_FILM_PROTECT_YOUR_SELF;
+        QString FOLDER_PATH_SERVER_FILM_SECRET_MUS;
+        QString FOLDER_PATH_SERVER_PDF;
+        QString USER_SERVER_BASE;
+        QString USER_REGISTER_SERVER_ADDRESS;
+        QString USER_SETTINGS;
+        QString USER_ADVANCE_REPORT_ADDRESS;
+        QString USER_CHECK_LOCATION;
+        QString NEW_VERSION_CHECK_PHP_FILE_PATH;
+    };
+    static ServerAddresses &serverAddresses();
+    static inline QString &FOLDER_PATH_SERVER_ASSETS = serverAddresses().FOLDER_PATH_SERVER_ASSETS;
+    static inline QString &FOLDER_PATH_SERVER_BOOKS = serverAddresses().FOLDER_PATH_SERVER_BOOKS;
+    static inline QString &FOLDER_PATH_SERVER_DICTATION = serverAddresses().FOLDER_PATH_SERVER_DICTATION;
+    static inline QString &FOLDER_PATH_SERVER_SONG = serverAddresses().FOLDER_PATH_SERVER_SONG;
+    static inline QString &FOLDER_PATH_SERVER_FILM_ANIMATION = serverAddresses().FOLDER_PATH_SERVER_FILM_ANIMATION;
+    static inline QString &FOLDER_PATH_SERVER_FILM_TILMARO1 = serverAddresses().FOLDER_PATH_SERVER_FILM_TILMARO1;
+    static inline QString &FOLDER_PATH_SERVER_FILM_TILMARO2 = serverAddresses().FOLDER_PATH_SERVER_FILM_TILMARO2;
+    static inline QString &FOLDER_PATH_SERVER_FILM_PROTECT_YOUR_SELF = serverAddresses().FOLDER_PATH_SERVER_FILM_PROTECT_YOUR_SELF;
+    static inline QString &FOLDER_PATH_SERVER_FILM_SECRET_MUS = serverAddresses().FOLDER_PATH_SERVER_FILM_SECRET_MUS;
+    static inline QString &FOLDER_PATH_SERVER_PDF = serverAddresses().FOLDER_PATH_SERVER_PDF;
+    static inline QString &USER_SERVER_BASE = serverAddresses().USER_SERVER_BASE;
+    static inline QString &USER_REGISTER_SERVER_ADDRESS = serverAddresses().USER_REGISTER_SERVER_ADDRESS;
+    static inline QString &USER_SETTINGS = serverAddresses().USER_SETTINGS;
+    static inline QString &USER_ADVANCE_REPORT_ADDRESS = serverAddresses().USER_ADVANCE_REPORT_ADDRESS;
+    static inline QString &USER_CHECK_LOCATION = serverAddresses().USER_CHECK_LOCATION;
+    static inline QString &NEW_VERSION_CHECK_PHP_FILE_PATH = serverAddresses().NEW_VERSION_CHECK_PHP_FILE_PATH;
 
     // ---- other constants ----
     static inline const QString EXTENSTION_FOR_LOCAL_VIDEO = QStringLiteral(".mpx");

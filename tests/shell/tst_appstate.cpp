@@ -3,6 +3,7 @@
 
 #include "model/Model.h"
 #include "platform/AppState.h"
+#include "platform/NativeServices.h"
 #include "service/Service.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Ticker.h"
@@ -87,6 +88,17 @@ private Q_SLOTS:
         platform::AppState::renew<Model>();
         QCOMPARE(Model::getInstance().Section, 1u);
         QVERIFY(AdMobManager::forceDisable);
+    }
+
+    void serverAddressesFollowTheSeamAcrossARenewal()
+    {
+        // What a test put in place is no part of the run: a fresh run keeps its test servers.
+        platform::Services::setServerBasesForTest("http://127.0.0.1:1/a/", "http://127.0.0.1:2/u/");
+        QCOMPARE(Model::FOLDER_PATH_SERVER_BOOKS, QString("http://127.0.0.1:1/a/books/"));
+        QCOMPARE(Model::USER_SETTINGS, QString("http://127.0.0.1:2/u/util/user_managment/user_settings.php"));
+        platform::AppState::renew();
+        QCOMPARE(Model::FOLDER_PATH_SERVER_PDF, QString("http://127.0.0.1:1/a/pdf/"));
+        QCOMPARE(Model::USER_SERVER_BASE, QString("http://127.0.0.1:2/u/"));
     }
 
     void theSettingsCacheIsReadAgainWhenRenewed()
