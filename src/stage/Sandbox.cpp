@@ -161,32 +161,42 @@ private:
     QString m_qmlDir;
 };
 
-// Canvas is the one item that reads files past the URL check (loadImage, drawImage and
-// createPattern with an address, read back by getImageData and toDataURL) and writes them
-// (save() takes any path). The app draws no Canvas, so the type is taken out of the process
-// before the first game runs: in a game, in any QML it loads or compiles, Canvas is not a type.
-void removeCanvasType()
+// Types a game may not have. The app uses neither, so they are taken out of the process before
+// the first game runs: in a game, in any QML it loads or compiles, they are not types.
+// - Canvas reads pictures past the address check (loadImage, drawImage and createPattern with an
+//   address, read back by getImageData and toDataURL) and saves its drawing to any path.
+// - WorkerScript runs script on a thread of its own, out of the watchdog's reach: a worker that
+//   never returns also holds the game's unload for good, and one that allocates grows the app
+//   without end.
+void removeUnsafeTypes()
 {
     static bool removed = false;
     if (removed)
         return;
     removed = true;
-    // QtQuick registers its types when it is first imported.
-    if (qmlTypeId("QtQuick", 2, 0, "Item") < 0) {
+    {
+        // Modules register their types when they are first imported.
         QQmlEngine engine;
         QQmlComponent probe(&engine);
-        probe.setData("import QtQuick\nItem {}\n", QUrl());
+        probe.setData("import QtQuick\nimport QtQml.WorkerScript\nItem {}\n", QUrl());
     }
-    // One type per revision; the scan also finds the one Qt keeps under minor 254.
-    std::set<int> ids;
-    for (int major : {2, 6}) {
-        for (int minor = 0; minor < 256; ++minor) {
-            if (const int id = qmlTypeId("QtQuick", major, minor, "Canvas"); id >= 0)
-                ids.insert(id);
+    struct Type
+    {
+        const char *uri;
+        const char *name;
+    };
+    for (const Type &type : {Type{"QtQuick", "Canvas"}, Type{"QtQml.WorkerScript", "WorkerScript"}}) {
+        // One type per revision; the scan also finds the one Qt keeps under minor 254.
+        std::set<int> ids;
+        for (int major : {2, 6}) {
+            for (int minor = 0; minor < 256; ++minor) {
+                if (const int id = qmlTypeId(type.uri, major, minor, type.name); id >= 0)
+                    ids.insert(id);
+            }
         }
+        for (int id : ids)
+            QQmlPrivate::qmlunregister(QQmlPrivate::TypeRegistration, quintptr(id));
     }
-    for (int id : ids)
-        QQmlPrivate::qmlunregister(QQmlPrivate::TypeRegistration, quintptr(id));
 }
 
 quint32 wholeNonNegative(const QVariant &v, double fallback)
@@ -217,7 +227,7 @@ const QStringList &GameSandbox::allowedModules()
 GameSandbox::GameSandbox(const QUrl &moduleFile)
     : m_file(moduleFile)
 {
-    removeCanvasType();
+    removeUnsafeTypes();
     m_engine = new QQmlEngine;
     m_namFactory = new RefusingNamFactory;
     m_engine->setNetworkAccessManagerFactory(m_namFactory);

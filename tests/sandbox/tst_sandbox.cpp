@@ -322,7 +322,6 @@ private Q_SLOTS:
             QVERIFY(picture.save(base + QStringLiteral(".png")));
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".ttf"), font));
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".qml"), "import QtQuick\nItem {}\n"));
-            QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".mjs"), "WorkerScript.sendMessage({ loaded: true })\n"));
             QVERIFY(platform::writeFileAtomic(base + QStringLiteral(".js"), "var included = 1\n"));
         }
         // Grid files of its own folder: one names a picture outside it.
@@ -334,27 +333,38 @@ private Q_SLOTS:
         open(url);
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
-        // Every route works inside the folder: picture, font, component, worker script, animated
-        // picture, grid picture, included script.
-        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 7u);
+        // Every route works inside the folder: picture, font, component, animated picture, grid
+        // picture, included script.
+        QCOMPARE(SuccessFunction::lastFinalAttackDelay, 6u);
         // The award is not awaited: its lock on the back button goes with it.
         SuccessFunction::cancelPending();
         BackButtonClip::setTakingPresses(true);
         pressBack(XLoading::CurrentPage);
     }
 
-    void canvasIsNoType()
+    void typesAGameCannotHave_data()
     {
-        const QString url = install(QStringLiteral("canvas.dpm"));
-        const QString folder = QFileInfo(QUrl(url).toLocalFile()).path();
-        const QString written = QStringLiteral("/tmp/dorvi_sandbox_canvas_written.png");
-        QFile::remove(written);
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Canvas") << "canvas.dpm" << "/tmp/dorvi_sandbox_canvas_written.png";
+        QTest::newRow("WorkerScript") << "worker.dpm" << QString();
+    }
+    void typesAGameCannotHave()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, written);
+        const QString folder = QFileInfo(QUrl(install(fixture)).toLocalFile()).path();
+        if (!written.isEmpty())
+            QFile::remove(written);
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(Qt::red);
         QVERIFY(picture.save(QDir::cleanPath(folder + QStringLiteral("/../../../outside.png"))));
-        expectRefused(QStringLiteral("canvas.dpm"));
+        QVERIFY(platform::writeFileAtomic(folder + QStringLiteral("/worker.mjs"),
+                                          "WorkerScript.onMessage = function() { WorkerScript.sendMessage({}) }\n"));
+        expectRefused(fixture);
         QTest::qWait(300);
-        QVERIFY(!QFileInfo::exists(written));
+        if (!written.isEmpty())
+            QVERIFY(!QFileInfo::exists(written));
         QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
         QCOMPARE(SuccessFunction::finalAttackCount, 0);
     }
