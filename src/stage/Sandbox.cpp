@@ -168,6 +168,8 @@ private:
 // - WorkerScript runs script on a thread of its own, out of the watchdog's reach: a worker that
 //   never returns also holds the game's unload for good, and one that allocates grows the app
 //   without end.
+// - Shortcut with an application-wide context takes keys from the app's own window, Escape and
+//   the Back key among them.
 void removeUnsafeTypes()
 {
     static bool removed = false;
@@ -185,7 +187,7 @@ void removeUnsafeTypes()
         const char *uri;
         const char *name;
     };
-    for (const Type &type : {Type{"QtQuick", "Canvas"}, Type{"QtQml.WorkerScript", "WorkerScript"}}) {
+    for (const Type &type : {Type{"QtQuick", "Canvas"}, Type{"QtQml.WorkerScript", "WorkerScript"}, Type{"QtQuick", "Shortcut"}}) {
         // One type per revision; the scan also finds the one Qt keeps under minor 254.
         std::set<int> ids;
         for (int major : {2, 6}) {

@@ -348,6 +348,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::newRow("Canvas") << "canvas.dpm" << "/tmp/dorvi_sandbox_canvas_written.png";
         QTest::newRow("WorkerScript") << "worker.dpm" << QString();
+        QTest::newRow("Shortcut") << "shortcut_escape.dpm" << QString();
     }
     void typesAGameCannotHave()
     {
