@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,6 +22,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqml.h>
@@ -201,6 +203,42 @@ void removeUnsafeTypes()
     }
 }
 
+// A game's `Qt.application` can rename the app (name, organization, domain, version, display
+// name), which moves the folder QStandardPaths gives for the settings store, and its
+// `Qt.styleHints` can switch hover effects off for the whole app. Whatever a game sets there is
+// put back at once, inside the setter's own change signal.
+class AppSettingsGuard : public QObject
+{
+public:
+    AppSettingsGuard()
+    {
+        keep(&QCoreApplication::applicationNameChanged, &QCoreApplication::applicationName,
+             &QCoreApplication::setApplicationName);
+        keep(&QCoreApplication::organizationNameChanged, &QCoreApplication::organizationName,
+             &QCoreApplication::setOrganizationName);
+        keep(&QCoreApplication::organizationDomainChanged, &QCoreApplication::organizationDomain,
+             &QCoreApplication::setOrganizationDomain);
+        keep(&QCoreApplication::applicationVersionChanged, &QCoreApplication::applicationVersion,
+             &QCoreApplication::setApplicationVersion);
+        keep(&QGuiApplication::applicationDisplayNameChanged, &QGuiApplication::applicationDisplayName,
+             &QGuiApplication::setApplicationDisplayName);
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const bool hover = hints->useHoverEffects();
+        connect(hints, &QStyleHints::useHoverEffectsChanged, this, [hints, hover] { hints->setUseHoverEffects(hover); });
+    }
+
+private:
+    template <typename Signal>
+    void keep(Signal changed, QString (*get)(), void (*set)(const QString &))
+    {
+        const QString value = get();
+        connect(qGuiApp, changed, this, [=] {
+            if (get() != value)
+                set(value);
+        });
+    }
+};
+
 quint32 wholeNonNegative(const QVariant &v, double fallback)
 {
     bool ok = false;
@@ -230,6 +268,7 @@ GameSandbox::GameSandbox(const QUrl &moduleFile)
     : m_file(moduleFile)
 {
     removeUnsafeTypes();
+    m_appGuard = std::make_unique<AppSettingsGuard>();
     m_engine = new QQmlEngine;
     m_namFactory = new RefusingNamFactory;
     m_engine->setNetworkAccessManagerFactory(m_namFactory);

@@ -81,6 +81,7 @@ private:
     QQmlEngine *m_engine = nullptr;
     GameBridge *m_bridge = nullptr;
     QQmlNetworkAccessManagerFactory *m_namFactory = nullptr;
+    std::unique_ptr<QObject> m_appGuard;   // outlives the engine
 };
 
 } // namespace stage

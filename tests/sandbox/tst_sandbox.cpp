@@ -14,6 +14,7 @@
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QStyleHints>
 #include <QTimer>
 
 namespace {
@@ -381,6 +382,24 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(!QFileInfo::exists(beside));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/dorvi_sandbox_written.png")));
+        SuccessFunction::cancelPending();
+    }
+
+    void gameCannotRenameTheApp()
+    {
+        auto identity = [] {
+            return QStringList{QCoreApplication::applicationName(), QCoreApplication::organizationName(),
+                               QCoreApplication::organizationDomain(), QCoreApplication::applicationVersion(),
+                               QGuiApplication::applicationDisplayName()};
+        };
+        const QStringList before = identity();
+        const QString dataDir = platform::appDataDir();
+        const bool hover = QGuiApplication::styleHints()->useHoverEffects();
+        open(install(QStringLiteral("app_rename.dpm")));
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(identity(), before);
+        QCOMPARE(platform::appDataDir(), dataDir);
+        QCOMPARE(QGuiApplication::styleHints()->useHoverEffects(), hover);
         SuccessFunction::cancelPending();
     }
 
