@@ -172,6 +172,8 @@ private:
 //   without end.
 // - Shortcut with an application-wide context takes keys from the app's own window, Escape and
 //   the Back key among them.
+// - Window opens windows over the app's, and its attached `Window.window` leads to the scene's
+//   own hidden window, which a game could show and activate.
 void removeUnsafeTypes()
 {
     static bool removed = false;
@@ -189,7 +191,8 @@ void removeUnsafeTypes()
         const char *uri;
         const char *name;
     };
-    for (const Type &type : {Type{"QtQuick", "Canvas"}, Type{"QtQml.WorkerScript", "WorkerScript"}, Type{"QtQuick", "Shortcut"}}) {
+    for (const Type &type : {Type{"QtQuick", "Canvas"}, Type{"QtQml.WorkerScript", "WorkerScript"}, Type{"QtQuick", "Shortcut"},
+                             Type{"QtQuick", "Window"}}) {
         // One type per revision; the scan also finds the one Qt keeps under minor 254.
         std::set<int> ids;
         for (int major : {2, 6}) {

@@ -219,6 +219,19 @@ private Q_SLOTS:
         QCOMPARE(SuccessFunction::finalAttackCount, 0);
     }
 
+    void gameShowsNoWindow()
+    {
+        QVERIFY(window()->isVisible());
+        open(install(QStringLiteral("window_show.dpm")));
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QTest::qWait(300);
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow *w : windows)
+            QVERIFY2(w == window() || !w->isVisible(), w->metaObject()->className());
+        QCOMPARE(QGuiApplication::focusWindow(), window());
+        pressBack(XLoading::CurrentPage);
+    }
+
     void sampleGameIsDrawnAndPlayedThroughTheWindow()
     {
         const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
@@ -350,6 +363,7 @@ private Q_SLOTS:
         QTest::newRow("Canvas") << "canvas.dpm" << "/tmp/dorvi_sandbox_canvas_written.png";
         QTest::newRow("WorkerScript") << "worker.dpm" << QString();
         QTest::newRow("Shortcut") << "shortcut_escape.dpm" << QString();
+        QTest::newRow("Window") << "window_new.dpm" << QString();
     }
     void typesAGameCannotHave()
     {
