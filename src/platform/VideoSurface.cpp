@@ -33,4 +33,14 @@ void release(QMediaPlayer *player, QQuickItem *surface)
     delete surface;
 }
 
+void destroy(QMediaPlayer *player, QQuickItem *surface)
+{
+    if (surface)
+        surface->setParentItem(nullptr);
+    if (player)
+        player->setVideoOutput(nullptr);
+    delete player;
+    delete surface;
+}
+
 } // namespace platform::videosurface

@@ -19,4 +19,9 @@ QQuickItem *attach(QMediaPlayer *player, QQuickItem *parent, double width, doubl
 // then destroy the surface. Either may be null.
 void release(QMediaPlayer *player, QQuickItem *surface);
 
+// The same for a player that goes too, and much faster: stopping a playing pipeline waits for
+// its sink up to a second, while destroying the player takes it down at once. The surface leaves
+// its window first, the output is detached, then the player and the surface are deleted.
+void destroy(QMediaPlayer *player, QQuickItem *surface);
+
 } // namespace platform::videosurface

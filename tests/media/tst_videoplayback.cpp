@@ -6,6 +6,7 @@
 #include "pages/video/VideoMain.h"
 #include "platform/LoaderRegistry.h"
 
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -77,11 +78,13 @@ private Q_SLOTS:
         QPointer<QMediaPlayer> player = loader->mediaPlayer();
         QPointer<QQuickItem> surface = loader->surface();
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 10000);
+        // Leaving takes the player down at once: stopping a playing pipeline first waited a whole
+        // second for its sink here (destroying it takes about 10 ms).
+        QElapsedTimer leaving;
+        leaving.start();
         QVERIFY(m_stage->open(QStringLiteral("blank")));
-        if (player) {
-            QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
-            QVERIFY(player->source().isEmpty());
-        }
+        QVERIFY2(leaving.elapsed() < 500, qPrintable(QString::number(leaving.elapsed())));
+        QVERIFY(!player);
         QTRY_VERIFY(!loader);
         QTRY_VERIFY(!surface);
         QVERIFY(!platform::LoaderRegistry::has(VideoMain::LOADER_NAME));

@@ -161,6 +161,8 @@ void MediaVideoLoader::unload()
 {
     m_unloaded = true;
     QQuickItem *surface = m_surface;
+    QMediaPlayer *player = m_player;
     m_surface = nullptr;
-    platform::videosurface::release(m_player, surface);
+    m_player = nullptr;
+    platform::videosurface::destroy(player, surface);
 }
