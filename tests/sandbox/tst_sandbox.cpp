@@ -278,6 +278,16 @@ private Q_SLOTS:
         QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("main"));
     }
 
+    void runawayGameIsStoppedWhenClosed()
+    {
+        open(install(QStringLiteral("runaway_unload.dpm")));
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        pressBack(XLoading::CurrentPage);
+        // The game is unloaded once the book page is in: the watchdog still runs then.
+        QTRY_COMPARE_WITH_TIMEOUT(pagestest::currentModuleName(), QStringLiteral("book"), 10000);
+        QTest::qWait(200);
+    }
+
     void soundsOnlyFromItsOwnFolder()
     {
         const QString url = install(QStringLiteral("sounds.dpm"));
