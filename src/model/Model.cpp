@@ -60,4 +60,9 @@ const bool g_listensToServerBases = (platform::Services::onServerBasesChanged([]
 }), true);
 } // namespace
 
-QString AirModel::storagePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+struct AirModel::State
+{
+    QString storagePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+};
+
+QString &AirModel::storagePath = platform::AppState::part<AirModel::State>().storagePath;

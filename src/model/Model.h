@@ -154,7 +154,10 @@ private:
 class AirModel
 {
 public:
-    static QString storagePath;   // the documents folder until the shell sets the storage folder
+    // The documents folder until the shell sets the storage folder; a field of State, the
+    // storage's part of the app state.
+    struct State;
+    static QString &storagePath;
 };
 
 // Ad-network ids, build settings.

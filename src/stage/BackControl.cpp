@@ -1,5 +1,7 @@
 #include "stage/BackControl.h"
 
+#include "platform/AppState.h"
+
 namespace stage {
 
 BackControl &BackControl::instance()
@@ -8,19 +10,24 @@ BackControl &BackControl::instance()
     return *c;
 }
 
+BackControl::Flags &BackControl::flags()
+{
+    return platform::AppState::part<Flags>();
+}
+
 void BackControl::show()
 {
-    if (m_showing)
+    if (flags().showing)
         return;
-    m_showing = true;
-    m_takingPresses = true;
+    flags().showing = true;
+    flags().takingPresses = true;
     emit shown();
 }
 
 void BackControl::hide()
 {
-    m_showing = false;
-    m_takingPresses = false;
+    flags().showing = false;
+    flags().takingPresses = false;
     emit hidden();
 }
 
@@ -31,14 +38,14 @@ void BackControl::action()
 
 void BackControl::setTakingPresses(bool on)
 {
-    m_takingPresses = on;
+    flags().takingPresses = on;
     emit takingPressesChanged(on);
 }
 
 void BackControl::clear()
 {
-    m_showing = false;
-    m_takingPresses = false;
+    flags().showing = false;
+    flags().takingPresses = false;
 }
 
 } // namespace stage

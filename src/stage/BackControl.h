@@ -14,10 +14,10 @@ public:
     static BackControl &instance();
 
     // From show() until the next hide().
-    bool showing() const { return m_showing; }
-    const bool &showingFlag() const { return m_showing; } // for readers that keep a reference
+    bool showing() const { return flags().showing; }
+    const bool &showingFlag() const { return flags().showing; } // for readers that keep a reference
     // Whether the on-screen button takes presses.
-    bool takingPresses() const { return m_takingPresses; }
+    bool takingPresses() const { return flags().takingPresses; }
 
     // Nothing when already shown; else it takes presses again and shows.
     void show();
@@ -37,8 +37,13 @@ signals:
 
 private:
     BackControl() = default;
-    bool m_showing = false;
-    bool m_takingPresses = false;
+    // The two flags are a part of the app state.
+    struct Flags
+    {
+        bool showing = false;
+        bool takingPresses = false;
+    };
+    static Flags &flags();
 };
 
 } // namespace stage

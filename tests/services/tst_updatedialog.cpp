@@ -66,7 +66,6 @@ class TestUpdateDialog : public QObject
     void startApp(AppLauncher &app)
     {
         platform::AppState::renew();
-        myVersionController::AttackURL.clear();
         QVERIFY(app.start(true));
         QVERIFY(QTest::qWaitForWindowExposed(app.view()));
     }

@@ -6,11 +6,14 @@
 #include "platform/NativeServices.h"
 #include "service/Service.h"
 #include "sharedfunction/SuccessFunction.h"
+#include "stage/BackControl.h"
 #include "stage/Ticker.h"
 #include "support/TestEnv.h"
+#include "util/project/AdvanceReportManager.h"
 #include "util/project/FireBaseManager.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/XLoading.h"
+#include "util/versioncontroller/myVersionController.h"
 #include "utility/admobutils/AdMobManager.h"
 #include "utility/admobutils/AdNetwork.h"
 #include "utility/usefulfunction/GlobalStorage.h"
@@ -19,6 +22,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestAppState : public QObject
@@ -33,6 +37,10 @@ class TestAppState : public QObject
         ToastManager::rootContainer = &m_root;
         MsgBox::rootContainer = &m_root;
         SuccessFunction::FinalAttack(1); // an award on its way
+        stage::BackControl::instance().show();
+        myVersionController::AttackURL = QStringLiteral("https://example.org/app");
+        AdvanceReportManager::attackURL = QStringLiteral("http://127.0.0.1:1/report");
+        AirModel::storagePath = QStringLiteral("/nowhere");
         Model &m = Model::getInstance();
         m.Section = 4;
         m.Spider_unit_name = QStringLiteral("song");
@@ -70,6 +78,11 @@ private Q_SLOTS:
         QVERIFY(!MsgBox::rootContainer);
         QVERIFY(!SuccessFunction::isPending());
         QCOMPARE(SuccessFunction::finalAttackCount, 0);
+        QVERIFY(!stage::BackControl::instance().showing());
+        QVERIFY(!stage::BackControl::instance().takingPresses());
+        QVERIFY(myVersionController::AttackURL.isEmpty());
+        QVERIFY(AdvanceReportManager::attackURL.isEmpty());
+        QCOMPARE(AirModel::storagePath, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         // The award that was on its way never comes.
         stage::Ticker::instance().setManual(true);
         stage::Ticker::instance().advance(3000);

@@ -173,7 +173,6 @@ private Q_SLOTS:
     void gameEventsReachTheStarAward()
     {
         const QString game = gameFile("gpz1-01", fixture("game_events.qml"));
-        SuccessFunction::finalAttackCount = 0;
         XLoading::loadMovie(game);
         QCOMPARE(XLoading::CurrentPage, game);
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
@@ -197,7 +196,6 @@ private Q_SLOTS:
         QFETCH(uint, delay);
         const QString game = gameFile("gdel-01", "import QtQuick\nItem { Component.onCompleted: Qt.callLater(function() { "
                                                      + call.toUtf8() + " }) }\n");
-        SuccessFunction::finalAttackCount = 0;
         XLoading::loadMovie(game);
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(SuccessFunction::lastFinalAttackDelay, delay);
@@ -207,7 +205,6 @@ private Q_SLOTS:
     {
         // The game reports what it could reach through the only channel it has.
         const QString game = gameFile("gevl-01", fixture("game_sandbox_probe.qml"));
-        SuccessFunction::finalAttackCount = 0;
         XLoading::loadMovie(game);
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
@@ -236,7 +233,6 @@ private Q_SLOTS:
     {
         const QString game = testenv::buildDir() + "/content/assets/books/mathematics1/lesson1/gpz1-02";
         QVERIFY2(QFileInfo::exists(game + Model::MODULE_EXTENSION), "the demo content is built with the project");
-        SuccessFunction::finalAttackCount = 0;
         XLoading::loadMovie(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
         QQuickItem *root = XLoading::currentModule()->gameRoot();

@@ -64,9 +64,9 @@ PageStage::PageStage(const PageOptions &options) : m_grade(options.grade), m_own
                               "import QtQuick\nItem { objectName: \"blank\"; width: 1280; height: 720 }\n");
     platform::Services::setAppFolderForTest(m_app.path());
 
+    platform::AppState::renew();
     AirModel::storagePath = m_home.path() + QStringLiteral("/storage");
     QDir().mkpath(AirModel::storagePath);
-    platform::AppState::renew();
     Model &m = Model::getInstance();
     m.Running = true;
     m.Section = options.grade;

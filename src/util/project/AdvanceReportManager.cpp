@@ -1,5 +1,6 @@
 #include "util/project/AdvanceReportManager.h"
 
+#include "platform/AppState.h"
 #include "model/Model.h"
 #include "platform/Http.h"
 #include "platform/NativeServices.h"
@@ -17,7 +18,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-QString AdvanceReportManager::attackURL;
+// The usage report's address for the run.
+struct AdvanceReportManager::State
+{
+    QString attackURL;
+};
+
+QString &AdvanceReportManager::attackURL = platform::AppState::part<AdvanceReportManager::State>().attackURL;
 
 namespace {
 

@@ -13,7 +13,8 @@ class AdvanceReportManager
 {
 public:
     // The report script's address; the shell sets it early in the start-up.
-    static QString attackURL;
+    struct State; // the part of the app state attackURL belongs to
+    static QString &attackURL;
 
     static inline const QString REPORT_LOADER = QStringLiteral("_senduserReport");
     static inline const QString TAG_LOADER = QStringLiteral("_sendtags");

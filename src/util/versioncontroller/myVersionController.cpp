@@ -1,5 +1,6 @@
 #include "util/versioncontroller/myVersionController.h"
 
+#include "platform/AppState.h"
 #include "model/Model.h"
 #include "platform/NativeServices.h"
 #include "sharedfunction/KitCalls.h"
@@ -20,8 +21,16 @@
 #include <QtQml>
 #include <memory>
 
-QString myVersionController::AttackURL;
-QPointer<myVersionController> myVersionController::instance;
+// The version check of the run.
+struct myVersionController::State
+{
+    QString AttackURL;
+    QPointer<myVersionController> instance;
+};
+
+QString &myVersionController::AttackURL = platform::AppState::part<myVersionController::State>().AttackURL;
+QPointer<myVersionController> &myVersionController::instance =
+    platform::AppState::part<myVersionController::State>().instance;
 
 namespace {
 void registerType()

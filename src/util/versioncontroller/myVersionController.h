@@ -19,10 +19,12 @@ public:
     explicit myVersionController(QQuickItem *parent = nullptr);
     ~myVersionController() override;
 
+    // Fields of the version check's part of the app state (State).
+    struct State;
     // The update's address, set when the dialog is shown; yes opens it.
-    static QString AttackURL;
+    static QString &AttackURL;
     // The dialog placed last.
-    static QPointer<myVersionController> instance;
+    static QPointer<myVersionController> &instance;
 
     static constexpr double FADE_SECONDS = 0.5;
     static constexpr double FORCED_YES_X = 450;

@@ -1,5 +1,6 @@
 #include "utility/scrollmanager/ScrollMT.h"
 
+#include "platform/AppState.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/PointerRouter.h"
@@ -16,7 +17,13 @@ const QString ScrollMT::LOCK_SCROLL_TILL_MOUSE_UP = QStringLiteral("LOCK_SCROLL_
 const QString ScrollMT::THEMP_LOCK = QStringLiteral("THEMP_LOCK");
 const QString ScrollMT::UN_LOCK_SCROLL = QStringLiteral("UN_LOCK_SCROLL");
 
-bool ScrollMT::s_ScrollEffect = false;
+// Whether strips scroll with the effect, for the run.
+struct ScrollMT::State
+{
+    bool scrollEffect = false;
+};
+
+bool &ScrollMT::s_ScrollEffect = platform::AppState::part<ScrollMT::State>().scrollEffect;
 
 namespace {
 

@@ -198,5 +198,6 @@ private:
     stage::Ticker::FrameId m_frameId = 0;
     QList<QMetaObject::Connection> m_sizeConnections;
 
-    static bool s_ScrollEffect;
+    struct State; // the run's part of the app state
+    static bool &s_ScrollEffect;
 };
