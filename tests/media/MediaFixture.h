@@ -21,6 +21,8 @@
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -92,13 +94,19 @@ inline QPoint scenePoint(QQuickItem *item, double localX, double localY)
     return item->mapToScene(QPointF(localX, localY)).toPoint();
 }
 
-// A click as the pointer router sees it: press and release on the item's middle.
-inline void clickOn(QWindow *w, QQuickItem *item)
+// A short test video (ffmpeg's test picture, a counter that changes every frame), H.264 in an
+// MP4 file whatever the name's extension; false without ffmpeg or when it failed.
+inline bool makeTestVideo(const QString &path, double seconds)
 {
-    QVERIFY2(item, "nothing to click");
-    const QPoint p = scenePoint(item, item->width() / 2, item->height() / 2);
-    QTest::mousePress(w, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        return false;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25:duration=%1").arg(seconds),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                  QStringLiteral("-f"), QStringLiteral("mp4"), path});
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
 } // namespace mediafix

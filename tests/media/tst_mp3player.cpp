@@ -87,12 +87,12 @@ private Q_SLOTS:
         QCOMPARE(player->progressBar()->currentFrame(), 26);   // ceil(25.1 %)
         QCOMPARE(player->durationMs(), 10000);
 
-        clickOn(m_stage->window(), player->playPause());
+        testenv::tap(player->playPause());
         QCOMPARE(player->state(), Mp3Player::State::Paused);
         QCOMPARE(player->playPause()->currentLabel(), QStringLiteral("play"));
         advance(3000);
         QCOMPARE(player->progressBar()->currentFrame(), 26);
-        clickOn(m_stage->window(), player->playPause());
+        testenv::tap(player->playPause());
         QCOMPARE(player->state(), Mp3Player::State::Playing);
         advance(1000);
         QCOMPARE(player->progressBar()->currentFrame(), 36);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(BookMain::instance->scroller()->isLocked());
         QPointer<QQuickItem> overlayRoot = overlay->root();
         QPointer<platform::SoundPlayer> sound = player->sound();
-        clickOn(m_stage->window(), player->exitButton());
+        testenv::tap(player->exitButton());
         QVERIFY(BackButtonClip::showing);
         QVERIFY(!BookMain::instance->scroller()->isLocked());
         QVERIFY(!sound || !sound->isPlaying());
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(overlay);
         Mp3Player *player = overlay->player();
         advance(1000);
-        clickOn(m_stage->window(), player->playPause());
+        testenv::tap(player->playPause());
         QCOMPARE(player->state(), Mp3Player::State::Paused);
         scrubTo(player, 0.6 * player->hitBar()->width());
         QCOMPARE(player->state(), Mp3Player::State::Paused);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         advance(1000);
         QCOMPARE(player->sound()->position(), 6000);
         // Play goes on from the new position.
-        clickOn(m_stage->window(), player->playPause());
+        testenv::tap(player->playPause());
         advance(1000);
         QCOMPARE(player->sound()->position(), 7000);
         QCOMPARE(player->progressBar()->currentFrame(), 70);
@@ -182,11 +182,11 @@ private Q_SLOTS:
         QCOMPARE(player->progressBar()->currentFrame(), lastFrame);
         QVERIFY(!hits(player->playPause()));
         QVERIFY(!hits(player->hitBar()));
-        clickOn(m_stage->window(), player->playPause());
+        testenv::pressAndRelease(player->playPause());
         QCOMPARE(player->state(), Mp3Player::State::Ended);
         QVERIFY(hits(player->exitButton()));
         QPointer<QQuickItem> overlayRoot = overlay->root();
-        clickOn(m_stage->window(), player->exitButton());
+        testenv::tap(player->exitButton());
         QTRY_VERIFY(!overlayRoot);
         QVERIFY(BackButtonClip::showing);
     }
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(!player->sound()->isPlaying());
         QCOMPARE(player->progressBar()->currentFrame(), 1);
         QPointer<QQuickItem> overlayRoot = overlay->root();
-        clickOn(m_stage->window(), player->exitButton());
+        testenv::tap(player->exitButton());
         QTRY_VERIFY(!overlayRoot);
         QVERIFY(BackButtonClip::showing);
     }

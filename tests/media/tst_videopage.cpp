@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(bar->y(), page->barHiddenY());
 
         // A click anywhere brings it back in 0.5 s; it leaves again 10 s after it arrived.
-        clickOn(m_stage->window(), page->child(QStringLiteral("bg_mc")));
+        testenv::pressAndRelease(page->child(QStringLiteral("bg_mc")));
         advance(250);
         QVERIFY(bar->y() < page->barHiddenY() && bar->y() > 720.0 - 30);
         advance(260);

@@ -8,8 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QMediaPlayer>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace mediafix;
 
@@ -27,14 +25,7 @@ private Q_SLOTS:
             QSKIP("ffmpeg is not installed");
         // Stored videos keep their local extension; the player must not need ".mp4".
         m_video = m_dir.filePath(QStringLiteral("em01-01.mpx"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                      QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25:duration=1.5"),
-                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                      QStringLiteral("-f"), QStringLiteral("mp4"), m_video});
-        QVERIFY(ffmpeg.waitForFinished(30000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(makeTestVideo(m_video, 1.5));
     }
 
     void init() { m_stage = std::make_unique<Stage>(); }

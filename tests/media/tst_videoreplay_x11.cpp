@@ -9,8 +9,6 @@
 #include "pages/video/VideoMain.h"
 
 #include <QMediaPlayer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <fcntl.h>
@@ -74,15 +72,7 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is not installed");
         m_video = m_dir.filePath(QStringLiteral("em01-01.mpx"));
-        QProcess ffmpeg;
-        // A counter that changes every frame, so two pictures of the replay differ.
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                      QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25:duration=1.2"),
-                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                      QStringLiteral("-f"), QStringLiteral("mp4"), m_video});
-        QVERIFY(ffmpeg.waitForFinished(30000));
-        QCOMPARE(ffmpeg.exitCode(), 0);
+        QVERIFY(makeTestVideo(m_video, 1.2));
     }
 
     void init() { m_stage = std::make_unique<Stage>(); }

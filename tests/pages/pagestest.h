@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the page tests: the whole app started in this process, clicks on named items, and
-// waiting for a page to arrive in the holder.
+// Shared by the page tests that need the whole app started in this process (the shell around
+// the pages), and waiting for a page to arrive in the holder. Taps go through testenv's helpers.
 
 #include "AppLauncher.h"
 #include "DorviPavrelDevice.h"
@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
+#include "support/PageStage.h"
 #include "support/PageTest.h"
 #include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
@@ -68,29 +69,13 @@ inline bool start(AppLauncher &app, quint32 grade, bool show = true)
 
 inline QString currentModuleName()
 {
-    stage::Module *m = XLoading::currentModule();
-    return m && !XLoading::hasPendingLoad() ? m->name() : QString();
+    return testenv::PageStage::currentName();
 }
 
 inline QQuickItem *pageRoot()
 {
     stage::Module *m = XLoading::currentModule();
     return m ? m->root() : nullptr;
-}
-
-// The middle of what the item draws: some clips draw left of or above their origin.
-inline QPointF centreOf(QQuickItem *item)
-{
-    const QRectF drawn = item->childrenRect();
-    if (drawn.isValid() && !drawn.isEmpty())
-        return item->mapToScene(drawn.center());
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
-inline void click(QWindow *w, QQuickItem *item)
-{
-    QVERIFY2(item, "no item to click");
-    QTest::mouseClick(w, Qt::LeftButton, {}, centreOf(item).toPoint());
 }
 
 } // namespace pagestest

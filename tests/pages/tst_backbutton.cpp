@@ -3,6 +3,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "platform/NativeServices.h"
 #include "sharedfunction/Coins.h"
 #include "sharedfunction/SuccessFunction.h"
@@ -233,14 +234,14 @@ private Q_SLOTS:
         BackButtonClip::show();
         BackButtonClip *b = BackButtonClip::instance;
         QTRY_COMPARE(b->scale(), 1.0);
-        pagestest::click(m_app->view(), b);
+        testenv::tap(b);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         // Hidden, it takes no presses: a click there reaches nothing.
         XLoading::CurrentPage = XLoading::LastRequest = "bank";
         BackButtonClip::hide();
         QTRY_COMPARE(b->scale(), 0.0);
         b->setScale(1);   // even where it would be drawn
-        pagestest::click(m_app->view(), b);
+        testenv::pressAndRelease(b);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
     }
 

@@ -29,20 +29,6 @@ stage::Clip *clipNamed(const char *name)
     return qobject_cast<stage::Clip *>(stage::findDescendant(pagestest::pageRoot(), QString::fromLatin1(name)));
 }
 
-// The first item of that name whose whole chain is shown.
-QQuickItem *shownNamed(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *kid : root->childItems()) {
-        if (QQuickItem *found = shownNamed(kid, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestHeldTap : public QObject
@@ -163,18 +149,15 @@ private Q_SLOTS:
             QSKIP("no GPU scene graph here: the tint would not be drawn");
         QVERIFY(waitForPage(QStringLiteral("main")));
 
-        Model &m = Model::getInstance();
-        m.Spider_book_name = QStringLiteral("mathematics");
-        m.Spider_lesson_id = QStringLiteral("1");
-        m.Spider_unit_name = QStringLiteral("mylesson");
+        testenv::lessonOne(Model::getInstance());
         const QString lesson = AirModel::storagePath + QLatin1Char('/') + Model::FOLDER_PATH_SDCARD_FOR_DOWNLOAD_DATA_BOOKS
                                + QStringLiteral("mathematics1/lesson1/");
         QVERIFY(QDir().mkpath(lesson));
         QVERIFY(platform::writeFileAtomic(lesson + QStringLiteral("gpz1-01.dpm"), "stored"));
         XLoading::loadMovie(QStringLiteral("book"));
         QVERIFY(waitForPage(QStringLiteral("book")));
-        QTRY_VERIFY(shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc")));
-        QQuickItem *remove = shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc"));
+        QTRY_VERIFY(testenv::shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc")));
+        QQuickItem *remove = testenv::shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc"));
         QQuickItem *download = stage::child(remove->parentItem(), QStringLiteral("download_mc"));
         QVERIFY(DialogBox::instance);
         auto *title = qobject_cast<stage::Clip *>(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("title_mc")));

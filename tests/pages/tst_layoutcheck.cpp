@@ -24,23 +24,10 @@
 
 namespace {
 
-struct PageCase
-{
-    const char *page;
-    std::function<void(Model &)> prepare;
-};
-
-void lessonOne(Model &m)
-{
-    m.Spider_book_name = QStringLiteral("mathematics");
-    m.Spider_lesson_id = QStringLiteral("1");
-    m.Spider_unit_name = QStringLiteral("mylesson");
-}
-
-void firstLesson(Model &m)
-{
-    m.Spider_lesson_id = QStringLiteral("1");
-}
+using testenv::firstLesson;
+using testenv::lessonOne;
+using testenv::PageCase;
+using testenv::shownNamed;
 
 const QList<PageCase> &pageCases()
 {
@@ -79,20 +66,6 @@ bool shownOnScreen(const QQuickItem *item)
             return false;
     }
     return true;
-}
-
-// The first item of that name that is on screen now.
-QQuickItem *shownNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && shownOnScreen(root))
-        return root;
-    for (QQuickItem *kid : root->childItems()) {
-        if (QQuickItem *found = shownNamed(kid, name))
-            return found;
-    }
-    return nullptr;
 }
 
 QQuickItem *pagePart(const char *dottedPath)

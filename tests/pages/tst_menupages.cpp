@@ -4,6 +4,7 @@
 #include "pages/main/MainPageNew6.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "pages/section/SectionMain.h"
 #include "platform/AppState.h"
 #include "platform/NativeServices.h"
@@ -64,7 +65,7 @@ class TestMenuPages : public QObject
     void clickWhenActive(QQuickItem *button)
     {
         waitActive(button);
-        pagestest::click(win(), button);
+        testenv::tap(button);
     }
 
 private Q_SLOTS:
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(Service::loadedSection(), 0u);   // nothing read before a grade is chosen
         QVERIFY(!BackButtonClip::showing);
         QQuickItem *confirm = stage::findDescendant(pagestest::pageRoot(), "section_register_mc");
-        pagestest::click(win(), confirm);
+        testenv::tap(confirm);
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 1u);
         QCOMPARE(Model::getInstance().Section, 1u);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
@@ -111,15 +112,15 @@ private Q_SLOTS:
         for (int g = 1; g <= 5; ++g)   // each item shows its own grade
             QCOMPARE(qobject_cast<stage::Clip *>(stage::child(radio, QStringLiteral("_mc%1").arg(g)))->currentFrame(), g);
         QCOMPARE(check(1), 2);
-        pagestest::click(win(), stage::child(radio, "_mc3"));
-        pagestest::click(win(), stage::child(radio, "_mc5"));
+        testenv::tap(stage::child(radio, "_mc3"));
+        testenv::tap(stage::child(radio, "_mc5"));
         for (int g = 1; g <= 5; ++g)
             QCOMPARE(check(g), g == 5 ? 2 : 1);
         QQuickItem *confirm = stage::findDescendant(pagestest::pageRoot(), "section_register_mc");
         // Taken before the click: the menu may replace the page as soon as it has loaded.
         QPointer<SectionMain> page = qobject_cast<SectionMain *>(XLoading::currentModule()->controller());
         QVERIFY(page);
-        pagestest::click(win(), confirm);
+        testenv::tap(confirm);
         QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 5u);
         // A second registration stores nothing more.
         GlobalStorage::Delete(GlobalStorageTableList::SECTION);
@@ -143,8 +144,8 @@ private Q_SLOTS:
         QFETCH(QString, first);
         restart(0, platform::Profile(profile));
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("section"));
-        pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "_mc4"));
-        pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "section_register_mc"));
+        testenv::tap(stage::findDescendant(pagestest::pageRoot(), "_mc4"));
+        testenv::tap(stage::findDescendant(pagestest::pageRoot(), "section_register_mc"));
         m_app.reset();
         platform::AppState::renew<GlobalStorage::State>();
         restart(0, platform::Profile(profile));
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
         clipNamed("section_mc")->gotoAndStop(2);
         QQuickItem *star = stage::child(pagestest::pageRoot(), "star_mc");
-        pagestest::click(win(), star);
+        testenv::tap(star);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
         QCOMPARE(Model::getInstance().MainPage_PrevPageClickedFrameNumber, 2.0);
         openMain();
@@ -282,21 +283,21 @@ private Q_SLOTS:
         // The grade menu's buttons are made when the page is built.
         QQuickItem *song = stage::findDescendant(pagestest::pageRoot(), "song");
         ticker().advance(350);
-        pagestest::click(win(), song);
+        testenv::tap(song);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         ticker().advance(100);
-        pagestest::click(win(), song);
+        testenv::tap(song);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("song"));
         // A sub-menu's buttons are made anew each time it is shown.
         XLoading::CurrentPage = XLoading::LastRequest = "main";
-        pagestest::click(win(), stage::findDescendant(pagestest::pageRoot(), "lessons"));
+        testenv::tap(stage::findDescendant(pagestest::pageRoot(), "lessons"));
         QCOMPARE(clipNamed("books_movie")->currentLabel(), QStringLiteral("section1"));
         QQuickItem *maths = booksButton("mathematics");
         ticker().advance(350);
-        pagestest::click(win(), maths);
+        testenv::tap(maths);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
         ticker().advance(100);
-        pagestest::click(win(), maths);
+        testenv::tap(maths);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QCOMPARE(Model::getInstance().Spider_book_name, QStringLiteral("mathematics"));
     }
@@ -332,7 +333,7 @@ private Q_SLOTS:
         if (!visible)
             return;
         waitActive(lock);
-        pagestest::click(win(), lock);
+        testenv::tap(lock);
         if (label == "lock") {
             QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
             QVERIFY(AnimateBubble::isRunning());
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(b);
         if (MainPageButtonManager::of(b))
             waitActive(b);
-        pagestest::click(win(), b);
+        testenv::tap(b);
         QCOMPARE(XLoading::LastRequest, page);
         if (button == "tilmaro2")
             QCOMPARE(Model::getInstance().tilmaroIndex, 2u);
@@ -386,10 +387,10 @@ private Q_SLOTS:
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
         QQuickItem *root = pagestest::pageRoot();
         m_exits = 0;
-        pagestest::click(win(), stage::findDescendant(root, "exit_mc"));
+        testenv::tap(stage::findDescendant(root, "exit_mc"));
         QCOMPARE(m_exits, 1);
         // The cup from the counter returns here on back.
-        pagestest::click(win(), stage::child(root, "shemsh_mc"));
+        testenv::tap(stage::child(root, "shemsh_mc"));
         QCOMPARE(XLoading::LastRequest, QStringLiteral("cup"));
         QVERIFY(Model::getInstance().ClickOnCupIconFromMainPage);
         XLoading::CurrentPage = "cup";   // the cup is not offered here: as if it had come

@@ -4,6 +4,7 @@
 
 #include "pages/main/MainPageButtonManager.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "support/TestEnv.h"
@@ -41,19 +42,6 @@ void collectLayoutErrors(QtMsgType type, const QMessageLogContext &ctx, const QS
         previousHandler(type, ctx, msg);
 }
 
-struct Shot
-{
-    const char *page;
-    std::function<void(Model &)> prepare;
-};
-
-void lessonOne(Model &m)
-{
-    m.Spider_book_name = QStringLiteral("mathematics");
-    m.Spider_lesson_id = QStringLiteral("1");
-    m.Spider_unit_name = QStringLiteral("mylesson");
-}
-
 } // namespace
 
 class TestPageShots : public QObject
@@ -87,7 +75,7 @@ class TestPageShots : public QObject
     void press(QQuickItem *item)
     {
         QVERIFY(item);
-        pagestest::click(m_app->view(), item);
+        testenv::tap(item);
     }
 
     void pressMenuButton(const char *name)
@@ -140,19 +128,19 @@ private Q_SLOTS:
         pressMenuButton("danesh");
         shot(QStringLiteral("main_movies"));
 
-        const QList<Shot> shots = {
+        const QList<testenv::PageCase> shots = {
             {"section", nullptr},
-            {"book", lessonOne},
-            {"dictation", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
-            {"song", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
-            {"film_animation", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); m.Spider_unit_name = QStringLiteral("cartoon"); }},
-            {"tilmaro", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); m.tilmaroIndex = 1; }},
-            {"protect_your_self", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
-            {"secret_mus", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
-            {"pdf", [](Model &m) { m.Spider_lesson_id = QStringLiteral("1"); }},
+            {"book", testenv::lessonOne},
+            {"dictation", testenv::firstLesson},
+            {"song", testenv::firstLesson},
+            {"film_animation", [](Model &m) { testenv::firstLesson(m); m.Spider_unit_name = QStringLiteral("cartoon"); }},
+            {"tilmaro", [](Model &m) { testenv::firstLesson(m); m.tilmaroIndex = 1; }},
+            {"protect_your_self", testenv::firstLesson},
+            {"secret_mus", testenv::firstLesson},
+            {"pdf", testenv::firstLesson},
             {"bank", nullptr},
             {"cup", nullptr},
-            {"shemsh", lessonOne},
+            {"shemsh", testenv::lessonOne},
             {"setting", nullptr},
             {"phone", nullptr},
             {"lessonprogram", nullptr},
@@ -168,7 +156,7 @@ private Q_SLOTS:
             // page loaded after it.
             {"splash", nullptr},
         };
-        for (const Shot &s : shots) {
+        for (const testenv::PageCase &s : shots) {
             const QString page = QString::fromLatin1(s.page);
             if (s.prepare)
                 s.prepare(Model::getInstance());

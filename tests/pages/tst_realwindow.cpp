@@ -4,6 +4,7 @@
 #include "pages/main/MainPageButtonManager.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "platform/NativeServices.h"
 #include "stage/Clip.h"
 #include "support/TestEnv.h"
@@ -68,7 +69,7 @@ class TestRealWindow : public QObject
     void tap(QQuickItem *item)
     {
         QVERIFY(item);
-        const QPoint global = m_app->view()->mapToGlobal(pagestest::centreOf(item).toPoint());
+        const QPoint global = m_app->view()->mapToGlobal(testenv::tapPoint(item).toPoint());
         QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + asArgs(global)));
         QVERIFY(xdotool({"click", "1"}));
     }

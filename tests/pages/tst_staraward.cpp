@@ -3,6 +3,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "platform/NativeServices.h"
@@ -65,14 +66,14 @@ class TestStarAward : public QObject
         QQuickItem *root = XLoading::currentModule()->gameRoot();
         const char *wrongNames[] = {"answer_2", "answer_5"};
         for (int i = 0; i < wrong; ++i) {
-            pagestest::click(m_app->view(), stage::findDescendant(root, wrongNames[i % 2]));
+            testenv::tap(stage::findDescendant(root, wrongNames[i % 2]));
             // The game's event comes through its own scene: the finishing tap must not overtake it.
             QTRY_COMPARE(m.TotalIncorrect, quint32(i + 1));
         }
         // The award's clock stands still from the finishing tap on: its timeline is then the
         // test's own, however long the machine takes to get back to the test.
         ticker().setManual(true);
-        pagestest::click(m_app->view(), stage::findDescendant(root, "answer_3"));
+        testenv::tap(stage::findDescendant(root, "answer_3"));
         QTRY_VERIFY(!BackButtonClip::takingPresses());
     }
 
@@ -202,7 +203,7 @@ private Q_SLOTS:
         BackButtonClip *b = BackButtonClip::instance;
         QCOMPARE(b->scale(), 1.0);
         ticker().setManual(false);
-        pagestest::click(m_app->view(), b);   // a real tap on the on-screen button
+        testenv::tap(b);   // a real tap on the on-screen button
         ticker().setManual(true);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
         QVERIFY(!Coins::instance->isVisible());

@@ -4,6 +4,7 @@
 
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
+#include "support/PageStage.h"
 #include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "sharedfunction/Coins.h"
@@ -115,7 +116,7 @@ class TestSandbox : public QObject
     {
         QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->isVisible() && BackButtonClip::takingPresses());
         QTRY_VERIFY(BackButtonClip::instance->scale() > 0.99);
-        pagestest::click(window(), BackButtonClip::instance);
+        testenv::tap(BackButtonClip::instance);
         QTRY_VERIFY(XLoading::CurrentPage != from);
     }
 
@@ -244,9 +245,9 @@ private Q_SLOTS:
         // The game's sky at the top left, its grass at the bottom: drawn in the app's window.
         QCOMPARE(shot.pixelColor(20, 20).blue() > 200, true);
         QCOMPARE(shot.pixelColor(20, 700), QColor("#95d5b2"));
-        pagestest::click(window(), stage::findDescendant(root, "answer_2"));
+        testenv::tap(stage::findDescendant(root, "answer_2"));
         QTRY_COMPARE(Model::getInstance().TotalIncorrect, 1u);
-        pagestest::click(window(), stage::findDescendant(root, "answer_3"));
+        testenv::tap(stage::findDescendant(root, "answer_3"));
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
         SuccessFunction::cancelPending();
@@ -315,9 +316,9 @@ private Q_SLOTS:
         auto plays = [] { return platform::fakeaudio::log().filter(QRegularExpression(QStringLiteral("^play "))); };
         // The question is read when the game starts, then one sound for the wrong and one for the right answer.
         QTRY_COMPARE(plays().size(), 1);
-        pagestest::click(window(), stage::findDescendant(root, "answer_5"));
+        testenv::tap(stage::findDescendant(root, "answer_5"));
         QTRY_COMPARE(plays().size(), 2);
-        pagestest::click(window(), stage::findDescendant(root, "answer_3"));
+        testenv::tap(stage::findDescendant(root, "answer_3"));
         QTRY_COMPARE(plays().size(), 3);
         const QStringList played = plays();
         QCOMPARE(QSet<QString>(played.begin(), played.end()).size(), 3);

@@ -264,6 +264,38 @@ Item {
         QCOMPARE(m_log.size(), 3);
     }
 
+    // Closing a window while a finger is still down: the window's destructor deletes the stage
+    // and then still sends hide and focus-out, which must reach nothing of the gone stage. A
+    // router still reading the half-destroyed window is undefined behaviour that the sanitizer
+    // build (DORVI_SANITIZE) stops on.
+    void windowDestroyedWhilePressed()
+    {
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(200, 200);
+        QQmlComponent c(&m_engine);
+        c.setData("import QtQuick\nRectangle { width: 100; height: 100 }", QUrl());
+        auto *button = qobject_cast<QQuickItem *>(c.create());
+        QVERIFY(button);
+        button->setParentItem(window->contentItem());
+        button->setParent(window->contentItem());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        PointerRouter *router = PointerRouter::install(window.get());
+        QStringList seen;
+        QStringList afterStageGone;
+        bool stageGone = false;
+        connect(window->contentItem(), &QObject::destroyed, m_owner, [&] { stageGone = true; });
+        connect(router, &PointerRouter::pointer, m_owner, [&](const Event &e) {
+            (stageGone ? afterStageGone : seen) << e.type;
+        });
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(router->isPressed());
+        QVERIFY(seen.contains(EventType::MouseDown));
+        window.reset();
+        QVERIFY(stageGone);
+        QCOMPARE(afterStageGone, QStringList());
+    }
+
     void wheelGathersNotches()
     {
         QList<int> notches;

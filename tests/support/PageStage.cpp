@@ -153,6 +153,18 @@ void PageStage::resize(const QSize &size)
     QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
 }
 
+void lessonOne(Model &m)
+{
+    m.Spider_book_name = QStringLiteral("mathematics");
+    m.Spider_lesson_id = QStringLiteral("1");
+    m.Spider_unit_name = QStringLiteral("mylesson");
+}
+
+void firstLesson(Model &m)
+{
+    m.Spider_lesson_id = QStringLiteral("1");
+}
+
 // --- Input -------------------------------------------------------------------------------------
 
 namespace {
@@ -209,6 +221,32 @@ QString describe(const QQuickItem *item)
             break;
     }
     return names.join(QLatin1Char('.'));
+}
+
+namespace {
+
+QQuickItem *shownNamedBelow(QQuickItem *item, const QString &name)
+{
+    if (!shown(item))
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *kid : item->childItems()) {
+        if (QQuickItem *found = shownNamedBelow(kid, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *shownNamed(QQuickItem *root, const QString &name)
+{
+    for (const QQuickItem *i = root ? root->parentItem() : nullptr; i; i = i->parentItem()) {
+        if (!shown(i))
+            return nullptr;
+    }
+    return root ? shownNamedBelow(root, name) : nullptr;
 }
 
 QQuickItem *hitAt(QQuickWindow *window, const QPointF &scenePos)

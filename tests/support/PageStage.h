@@ -14,9 +14,11 @@
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class Model;
 class QQmlEngine;
 class QQuickWindow;
 class QPointingDevice;
@@ -72,6 +74,18 @@ private:
     bool m_ownProfile = false;
 };
 
+// A page to open, and what the model must hold before it opens.
+struct PageCase
+{
+    const char *page;
+    std::function<void(Model &)> prepare;
+};
+
+// The first grade's mathematics book at lesson 1, its lesson unit: what the book page shows.
+void lessonOne(Model &m);
+// Lesson 1 of a content page (songs, dictations, films ...).
+void firstLesson(Model &m);
+
 // --- Input through the window -----------------------------------------------------------------
 
 // What the item and its shown descendants draw, in scene coordinates (clipping honoured).
@@ -80,6 +94,9 @@ QRectF drawnSceneRect(const QQuickItem *item);
 QPointF tapPoint(const QQuickItem *item);
 // "page.panel.button": the item's object names up to the stage, for messages.
 QString describe(const QQuickItem *item);
+// The first item of that name under root (root included) that is on screen now: it and every
+// item above it shown, none fully transparent. Null when none is.
+QQuickItem *shownNamed(QQuickItem *root, const QString &name);
 // The item the stage's hit test finds at the scene point of the item's window.
 QQuickItem *hitAt(QQuickWindow *window, const QPointF &scenePos);
 
