@@ -1,6 +1,7 @@
 #include "DorviPavrelDevice.h"
 
 #include "dbmanager/MyDb.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "platform/FileUtil.h"
 #include "platform/Http.h"
@@ -10,7 +11,6 @@
 #include "stage/DisplayTree.h"
 #include "stage/KeyRouter.h"
 #include "util/project/AdvanceReportManager.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/ProjectKeyDownManager.h"
 #include "util/project/ServerContract.h"
@@ -20,8 +20,8 @@
 #include "utility/extension/ExtensionProcessManager.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/MsgBox.h"
-#include "utility/usefulfunction/ToastManager.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/ToastManager.h"
 #include "utility/usefulfunction/network/PostAndGetData.h"
 
 #include <QDebug>

@@ -311,6 +311,19 @@ public:
         return f ? *static_cast<Factory *>(f.get()) : Factory();
     }
 
+    // A stand-in backend of a type of the layers above (the ad network), in place of the one the
+    // layer makes itself; nullptr restores that one. backend<I>() is null while none is set.
+    template<class I>
+    static void setBackendForTest(std::unique_ptr<I> backend)
+    {
+        setFactory(typeid(std::unique_ptr<I>), std::shared_ptr<void>(std::move(backend)));
+    }
+    template<class I>
+    static I *backend()
+    {
+        return static_cast<I *>(factoryOf(typeid(std::unique_ptr<I>)).get());
+    }
+
 private:
     static void setFactory(std::type_index type, std::shared_ptr<void> factory);
     static std::shared_ptr<void> factoryOf(std::type_index type);

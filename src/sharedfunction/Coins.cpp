@@ -1,10 +1,10 @@
 #include "sharedfunction/Coins.h"
 
 #include "model/Model.h"
-#include "stage/BackControl.h"
 #include "platform/Audio.h"
 #include "platform/LoaderRegistry.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
+#include "stage/BackControl.h"
 #include "stage/DisplayTree.h"
 #include "stage/Tween.h"
 #include "utility/usefulfunction/ScaleManager.h"

@@ -61,7 +61,7 @@ private Q_SLOTS:
         platform::AppState::renew<AdMobManager::State>();
         auto net = std::make_unique<StandInAdNetwork>();
         m_net = net.get();
-        AdNetwork::install(std::move(net));
+        platform::Services::setBackendForTest<AdNetwork>(std::move(net));
         setPlatform(platform::Profile::Android);
         m_owner = std::make_unique<QObject>();
         m_events.clear();

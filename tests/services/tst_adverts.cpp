@@ -75,7 +75,7 @@ private Q_SLOTS:
         platform::AppState::renew();
         auto network = std::make_unique<StandInAdNetwork>();
         m_ads = network.get();
-        AdNetwork::install(std::move(network));
+        platform::Services::setBackendForTest<AdNetwork>(std::move(network));
         m_shell = std::make_unique<QQuickItem>();
         setPlatform(platform::Profile::Android);
     }

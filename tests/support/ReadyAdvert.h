@@ -5,6 +5,7 @@
 
 #include "model/Model.h"
 #include "platform/AppState.h"
+#include "platform/NativeServices.h"
 #include "support/PageTest.h"
 #include "util/project/ProjectAdverts.h"
 #include "utility/admobutils/AdMobManager.h"
@@ -25,7 +26,7 @@ public:
         platform::AppState::renew<AdMobManager::State>();
         auto network = std::make_unique<StandInAdNetwork>();
         m_ads = network.get();
-        AdNetwork::install(std::move(network));
+        platform::Services::setBackendForTest<AdNetwork>(std::move(network));
         Model &m = Model::getInstance();
         m.interstitials_counter = 0;
         m.adverts_total_show_counter = 2;

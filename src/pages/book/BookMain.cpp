@@ -1,6 +1,7 @@
 #include "pages/book/BookMain.h"
 
 #include "dbmanager/MyDb.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "pages/book/BookDownloads.h"
 #include "pages/book/DialogBox.h"
@@ -19,7 +20,6 @@
 #include "stage/Events.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/ProjectAdverts.h"
 #include "util/project/ServerContract.h"
 #include "util/project/XLoading.h"

@@ -1,12 +1,12 @@
 #include "pages/cup/CupMain.h"
 
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
-#include "model/GlobalStorageTableList.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"

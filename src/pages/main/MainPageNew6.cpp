@@ -1,6 +1,7 @@
 #include "pages/main/MainPageNew6.h"
 
 #include "dbmanager/MyDb.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "pages/main/MainPageButtonManager.h"
 #include "sharedfunction/KitCalls.h"
@@ -8,7 +9,6 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/AnimateBubble.h"
 #include "utility/usefulfunction/GlobalStorage.h"

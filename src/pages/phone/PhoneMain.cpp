@@ -1,5 +1,6 @@
 #include "pages/phone/PhoneMain.h"
 
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "platform/Http.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
@@ -8,7 +9,6 @@
 #include "stage/Events.h"
 #include "stage/Tween.h"
 #include "util/project/FireBaseManager.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/DeviceUtil.h"

@@ -1,5 +1,6 @@
 #include "pages/section/SectionMain.h"
 
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "service/Service.h"
 #include "sharedfunction/KitCalls.h"
@@ -8,7 +9,6 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "util/project/FireBaseManager.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/ScaleManager.h"

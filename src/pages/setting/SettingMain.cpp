@@ -1,6 +1,7 @@
 #include "pages/setting/SettingMain.h"
 
 #include "dbmanager/MyDb.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "pages/mother/BackButtonClip.h"
 #include "platform/FileUtil.h"
@@ -11,7 +12,6 @@
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/sellermanager/Seller.h"

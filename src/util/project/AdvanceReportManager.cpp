@@ -1,10 +1,10 @@
 #include "util/project/AdvanceReportManager.h"
 
-#include "platform/AppState.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/Http.h"
 #include "platform/NativeServices.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "utility/airutility/AirBaseUtil.h"
 #include "utility/extension/ExtensionProcessManager.h"

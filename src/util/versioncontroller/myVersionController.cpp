@@ -1,7 +1,8 @@
 #include "util/versioncontroller/myVersionController.h"
 
-#include "platform/AppState.h"
+#include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/NativeServices.h"
 #include "sharedfunction/KitCalls.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
@@ -9,7 +10,6 @@
 #include "stage/Events.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
-#include "model/GlobalStorageTableList.h"
 #include "util/project/ServerContract.h"
 #include "util/versioncontroller/VersionController.h"
 #include "util/versioncontroller/VersionControllerEvent.h"

@@ -1,5 +1,6 @@
 #include "utility/admobutils/AdNetwork.h"
 
+#include "platform/NativeServices.h"
 #include "utility/admobutils/StandInAdNetwork.h"
 
 namespace {
@@ -24,12 +25,9 @@ QString adFormatName(AdFormat f)
 
 AdNetwork &AdNetwork::current()
 {
+    if (AdNetwork *seam = platform::Services::backend<AdNetwork>())
+        return *seam;
     if (!slot())
         slot() = std::make_unique<StandInAdNetwork>();
     return *slot();
-}
-
-void AdNetwork::install(std::unique_ptr<AdNetwork> network)
-{
-    slot() = std::move(network);
 }

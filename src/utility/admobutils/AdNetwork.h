@@ -54,7 +54,7 @@ public:
     virtual bool initialise() = 0;     // false: the start failed
     virtual AdUnit *create(const AdSpec &spec, QObject *parent) = 0;
 
-    // The current network; the stand-in until another one is installed.
+    // The current network: the stand-in, or what a test set with
+    // platform::Services::setBackendForTest<AdNetwork>.
     static AdNetwork &current();
-    static void install(std::unique_ptr<AdNetwork> network);
 };
