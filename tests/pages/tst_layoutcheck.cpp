@@ -258,6 +258,31 @@ bool separateParts(const QQuickItem *a, const QQuickItem *b, const QQuickItem *s
     return name == QLatin1String("MainLoader") || common->parentItem()->objectName() == QLatin1String("MainLoader");
 }
 
+// Scene points on what a text draws: near its first and last letters and in its middle, on
+// the middle of its first line.
+QList<QPointF> textPoints(const QQuickItem *t)
+{
+    const double cw = qMin(t->property("contentWidth").toDouble(), t->width());
+    const double lineHeight = qMin(t->property("contentHeight").toDouble(), t->height());
+    double left = 0;
+    const int align = t->property("effectiveHorizontalAlignment").toInt();
+    if (align & Qt::AlignRight)
+        left = t->width() - cw;
+    else if (align & Qt::AlignHCenter)
+        left = (t->width() - cw) / 2;
+    double top = 0;
+    const int valign = t->property("verticalAlignment").toInt();
+    if (valign & Qt::AlignBottom)
+        top = t->height() - lineHeight;
+    else if (valign & Qt::AlignVCenter)
+        top = (t->height() - lineHeight) / 2;
+    const double y = top + qMin(lineHeight / 2, 30.0);
+    QList<QPointF> points;
+    for (double f : {0.05, 0.5, 0.95})
+        points << t->mapToScene(QPointF(left + cw * f, y));
+    return points;
+}
+
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
 {
     if (!shown(item))
@@ -337,18 +362,28 @@ class TestLayoutCheck : public QObject
             const QString text = t->property("text").toString();
             if (text.trimmed().isEmpty())
                 continue;
-            // A text under a control of another part of the screen cannot be read.
-            const QPointF mid = t->mapToScene(QPointF(t->width() / 2, t->height() / 2));
-            QQuickItem *over = testenv::hitAt(view(), mid);
-            if (over && !within(t, over) && separateParts(t, over, view()->contentItem())) {
-                for (QQuickItem *i = over; i; i = i->parentItem()) {
-                    if (takesTaps(i) && testenv::drawnSceneRect(i).width() < screen.width() / 2) {
-                        m_faults << QStringLiteral("%1: text \"%2\" (%3) lies under %4")
-                                        .arg(where, text.left(30), testenv::describe(t), testenv::describe(over));
-                        break;
-                    }
+            // A text under a control of another part of the screen cannot be read: looked at
+            // at both ends of what it draws and in the middle.
+            for (const QPointF &p : textPoints(t)) {
+                QQuickItem *over = testenv::hitAt(view(), p);
+                if (!over || within(t, over) || !separateParts(t, over, view()->contentItem()))
+                    continue;
+                const QQuickItem *control = over;
+                while (control && !(takesTaps(control) && testenv::drawnSceneRect(control).width() < screen.width() / 2))
+                    control = control->parentItem();
+                if (control) {
+                    m_faults << QStringLiteral("%1: text \"%2\" (%3) lies under %4 at (%5, %6)")
+                                    .arg(where, text.left(30), testenv::describe(t), testenv::describe(over)).arg(p.x()).arg(p.y());
+                    break;
                 }
             }
+            // A title pushed off the screen's edge is cut for the child.
+            const QList<QPointF> ends = textPoints(t);
+            if (!scrolled(t) && !(window.contains(ends.first()) && window.contains(ends.last())))
+                m_faults << QStringLiteral("%1: text \"%2\" (%3) reaches outside the window at (%4, %5)")
+                                .arg(where, text.left(30), testenv::describe(t))
+                                .arg(window.contains(ends.first()) ? ends.last().x() : ends.first().x())
+                                .arg(ends.first().y());
             const double cw = t->property("contentWidth").toDouble();
             const double ch = t->property("contentHeight").toDouble();
             if (cw > t->width() + 2 || ch > t->height() + 2)
