@@ -43,6 +43,15 @@ PageController::PageController(QQuickItem *root)
 {
 }
 
+void PageController::addedToStage()
+{
+    if (!m_built) {
+        m_built = true;
+        buildPage();
+    }
+    onAddedToStage();
+}
+
 QQuickItem *PageController::child(const QString &name) const
 {
     return stage::child(m_root, name);
@@ -186,7 +195,7 @@ void ModuleLoad::finishPage()
         if (auto f = factories().value(m_name)) {
             PageController *ctl = f(root);
             module->m_controller = ctl;
-            Events::on(root, EventType::AddedToStage, ctl, [ctl](Event &) { ctl->onAddedToStage(); });
+            Events::on(root, EventType::AddedToStage, ctl, [ctl](Event &) { ctl->addedToStage(); });
             Events::on(root, EventType::RemovedFromStage, ctl, [ctl](Event &) { ctl->onRemovedFromStage(); });
         }
     }

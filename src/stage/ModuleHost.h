@@ -30,12 +30,18 @@ public:
     QQuickItem *child(const QString &name) const;   // named child of the root, one level
     QQuickItem *find(const QString &name) const;    // first descendant of that name
 
-    // The page was put into the page holder (it builds itself here) / taken out of it.
+    // The page was put into the page holder: the first time it builds itself, then (every time)
+    // onAddedToStage() follows. A page taken out and put back is not built twice.
+    void addedToStage();
     virtual void onAddedToStage() {}
     virtual void onRemovedFromStage() {}
 
+protected:
+    virtual void buildPage() {}
+
 private:
     QPointer<QQuickItem> m_root;
+    bool m_built = false;
 };
 
 // One loaded module: the root item and whatever must live as long as it.

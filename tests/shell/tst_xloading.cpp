@@ -28,6 +28,7 @@ class RecordingPage : public stage::PageController
 {
 public:
     using PageController::PageController;
+    void buildPage() override { g_log << QStringLiteral("built %1").arg(root()->objectName()); }
     void onAddedToStage() override
     {
         g_log << QStringLiteral("added %1 holder=%2").arg(root()->objectName()).arg(stage::numChildren(root()->parentItem()));
@@ -121,7 +122,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!XLoading::hasPendingLoad());
         QCOMPARE(stage::numChildren(m_holder), 1);
         QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("beta"));
-        QCOMPARE(g_log, (QStringList{"added alpha holder=1", "added beta holder=2", "removed alpha"}));
+        QCOMPARE(g_log, (QStringList{"built alpha", "added alpha holder=1", "built beta", "added beta holder=2",
+                                     "removed alpha"}));
+    }
+
+    // A page taken out of the holder and put back is told so, and is not built a second time.
+    void pagePutBackIsBuiltOnce()
+    {
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        QQuickItem *alpha = stage::childAt(m_holder, 0);
+        stage::removeChild(alpha);
+        stage::addChild(m_holder, alpha);
+        QCOMPARE(g_log, (QStringList{"built alpha", "added alpha holder=1", "removed alpha", "added alpha holder=1"}));
     }
 
     void sameePageReloadsFresh()

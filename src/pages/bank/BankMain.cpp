@@ -54,11 +54,8 @@ QString BankMain::starTotalText()
     return QString::number(total.value);
 }
 
-void BankMain::onAddedToStage()
+void BankMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
     // The buttons must stay on the screen: fitted inside it, not covering it (on a 4:3 tablet
     // covering pushes the side buttons and the title off the edges).

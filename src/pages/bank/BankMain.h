@@ -20,7 +20,7 @@ public:
     static inline const QList<double> FLOAT_SPEEDS = {0.09, -0.09, -0.15, 0.15, -0.2};
 
     explicit BankMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
 
     // Routes a tap on a child of btn_mc by its instance name.
     void btnClick(QQuickItem *button);
@@ -37,5 +37,4 @@ private:
     void initButton();
     void markCollected(QQuickItem *button);
     QQuickItem *buttons() const;
-    bool m_built = false;
 };

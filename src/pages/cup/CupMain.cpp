@@ -51,11 +51,8 @@ stage::Clip *CupMain::gameClip(const QString &name) const
     return qobject_cast<stage::Clip *>(stage::child(child(QStringLiteral("game_mc")), name));
 }
 
-void CupMain::onAddedToStage()
+void CupMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")));
     auto *game = qobject_cast<stage::Clip *>(child(QStringLiteral("game_mc")));
     if (game) {

@@ -29,7 +29,7 @@ public:
     static constexpr double PULSE_SECONDS = 1;
 
     explicit CupMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
     void onRemovedFromStage() override;
 
     // Fill percent of a cup holding bars in grade: rounded, halves up, at most 100.
@@ -49,7 +49,6 @@ private:
     void pulse(bool toWhite);
     void AhromFinish(quint32 poured);
     stage::Clip *gameClip(const QString &name) const;
-    bool m_built = false;
     bool m_pulsing = false;
     bool m_poured = false;
     quint32 m_waiting = 0;

@@ -74,11 +74,8 @@ QString ExamMain::bankSymbol(const QString &bookId) const
     return m_module + QStringLiteral("_Book") + bookId;
 }
 
-void ExamMain::onAddedToStage()
+void ExamMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     ScaleManager::myAutoFit(child(QStringLiteral("bg_mc")), ScaleManager::ALIGN_CENTER,
                             ScaleManager::PROPORTIONAL_OUTSIDE);
     ScaleManager::myAutoFit(content(), ScaleManager::ALIGN_CENTER, ScaleManager::PROPORTIONAL_INSIDE);

@@ -22,7 +22,7 @@ class ExamMain : public stage::PageController
 public:
     explicit ExamMain(QQuickItem *root);
     ~ExamMain() override;
-    void onAddedToStage() override;
+    void buildPage() override;
     void onRemovedFromStage() override;
 
     static QPointer<ExamMain> instance;
@@ -58,6 +58,5 @@ private:
     QPointer<NumericKeyboardMain> m_countBox;
     QPointer<Panel> m_panel;
     QPointer<BookSelector> m_books;
-    bool m_built = false;
     double m_currentY = 0;
 };

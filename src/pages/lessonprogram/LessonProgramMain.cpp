@@ -21,11 +21,8 @@ LessonProgramMain::LessonProgramMain(QQuickItem *root) : stage::PageController(r
         qWarning() << "timetable: the layout lacks ObjHolderMc";
 }
 
-void LessonProgramMain::onAddedToStage()
+void LessonProgramMain::buildPage()
 {
-    if (m_opened)
-        return;
-    m_opened = true;
     QQuickItem *content = child(QStringLiteral("content_mc"));
     if (QQuickItem *field = stage::child(stage::child(content, QStringLiteral("date_mc")), QStringLiteral("_txt")))
         field->setProperty("text", MyDate().today.fullY);

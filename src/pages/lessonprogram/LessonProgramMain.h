@@ -12,12 +12,11 @@ class LessonProgramMain : public stage::PageController
     Q_OBJECT
 public:
     explicit LessonProgramMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
 
     ObjHolderMc *grid() const { return m_grid; }
     static QPointer<LessonProgramMain> instance;
 
 private:
     QPointer<ObjHolderMc> m_grid;
-    bool m_opened = false;
 };

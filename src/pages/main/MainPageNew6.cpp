@@ -88,11 +88,8 @@ quint32 MainPageNew6::goldBars(quint32 grade)
     return GlobalStorageTableList::goldBars(GlobalStorage::load(GlobalStorageTableList::totalShemshKey(grade)));
 }
 
-void MainPageNew6::onAddedToStage()
+void MainPageNew6::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     build();
 }
 

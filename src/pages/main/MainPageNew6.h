@@ -24,7 +24,7 @@ public:
     // How the exit button ends the app (tests replace it).
     static std::function<void()> exitApp;
 
-    void onAddedToStage() override;
+    void buildPage() override;
 
     // The one click handler of the menu buttons, the toolbar and the star counter.
     void itemClick(stage::Event &event);
@@ -47,5 +47,4 @@ private:
     void showBooksFrame(const QString &label);
     void makeButtonManagers(QQuickItem *container, bool onlyCurrentFrame);
     void onBooksFrameChanged();
-    bool m_built = false;
 };

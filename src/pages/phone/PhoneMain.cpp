@@ -48,11 +48,8 @@ stage::Clip *PhoneMain::registerButton() const
     return qobject_cast<stage::Clip *>(stage::child(child(QStringLiteral("content_mc")), QStringLiteral("register_mc")));
 }
 
-void PhoneMain::onAddedToStage()
+void PhoneMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     build();
 }
 

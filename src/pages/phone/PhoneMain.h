@@ -23,7 +23,7 @@ public:
 
     static QPointer<PhoneMain> instance;
 
-    void onAddedToStage() override;
+    void buildPage() override;
 
     // false while the number is asked, true once the code is asked.
     bool isCheckStep = false;
@@ -60,7 +60,6 @@ private:
     void comAnim();
     void setButtonTakesTaps(bool on);
 
-    bool m_built = false;
     QPointer<NumericKeyboardMain> m_phone;
     QPointer<NumericKeyboardMain> m_code;
     QPointer<platform::HttpRequest> m_request;

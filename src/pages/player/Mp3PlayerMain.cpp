@@ -66,11 +66,8 @@ Mp3PlayerMain::~Mp3PlayerMain()
         m_player->stopAll();
 }
 
-void Mp3PlayerMain::onAddedToStage()
+void Mp3PlayerMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     if (QQuickItem *bg = child(QStringLiteral("bg_mc"))) {
         bg->setWidth(ScaleManager::getStageWidth(root()));
         bg->setHeight(ScaleManager::getStageHeight(root()));

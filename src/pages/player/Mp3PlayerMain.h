@@ -29,7 +29,7 @@ public:
     explicit Mp3PlayerMain(QQuickItem *root);
     ~Mp3PlayerMain() override;
 
-    void onAddedToStage() override;
+    void buildPage() override;
     void onRemovedFromStage() override;
 
     Mp3Player *player() const { return m_player; }
@@ -38,7 +38,6 @@ public:
 
 private:
     QPointer<Mp3Player> m_player;
-    bool m_built = false;
 };
 
 namespace platform {

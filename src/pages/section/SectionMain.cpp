@@ -30,11 +30,8 @@ stage::Clip *SectionMain::checkOf(const QString &index) const
     return qobject_cast<stage::Clip *>(stage::child(item, QStringLiteral("check_mc")));
 }
 
-void SectionMain::onAddedToStage()
+void SectionMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     ScaleManager::layOutPage(child(QStringLiteral("bg_mc")), child(QStringLiteral("content_mc")));
 
     if (QQuickItem *confirm = find(QStringLiteral("section_register_mc"))) {

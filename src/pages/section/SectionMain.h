@@ -13,7 +13,7 @@ class SectionMain : public stage::PageController
     Q_OBJECT
 public:
     explicit SectionMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
 
     QString checkClipIndex = QStringLiteral("1");
 
@@ -23,6 +23,5 @@ public:
 private:
     QQuickItem *radio() const;
     stage::Clip *checkOf(const QString &index) const;
-    bool m_built = false;
     bool m_registered = false;
 };

@@ -109,11 +109,8 @@ stage::Clip *SettingMain::optionMark(const QString &grade) const
     return asClip(stage::child(option, QStringLiteral("bg_mc")));
 }
 
-void SettingMain::onAddedToStage()
+void SettingMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     build();
 }
 

@@ -24,7 +24,7 @@ public:
 
     static QPointer<SettingMain> instance;
 
-    void onAddedToStage() override;
+    void buildPage() override;
     void onRemovedFromStage() override;
 
     // The answer of the current lock question.
@@ -86,7 +86,6 @@ private:
     void deleteGradeBooks(quint32 grade);
     void deleteFolder(const QString &relativeFolder);
 
-    bool m_built = false;
     quint64 m_stageWatch = 0;
     QPointer<QQuickItem> m_watchedStage;
     QPointer<NumericKeyboardMain> m_answer;

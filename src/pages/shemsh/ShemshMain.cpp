@@ -14,11 +14,8 @@ DORVI_REGISTER_PAGE("shemsh", ShemshMain);
 
 ShemshMain::ShemshMain(QQuickItem *root) : stage::PageController(root) {}
 
-void ShemshMain::onAddedToStage()
+void ShemshMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     QQuickItem *bg = child(QStringLiteral("bg_mc"));
     auto *holder = qobject_cast<stage::Clip *>(child(QStringLiteral("holder_mc")));
     ScaleManager::myAutoFit(bg);

@@ -14,9 +14,8 @@ public:
     static constexpr double SHOW_SECONDS = 6;
 
     explicit ShemshMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
 
 private:
     void finish();
-    bool m_built = false;
 };

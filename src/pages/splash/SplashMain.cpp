@@ -9,11 +9,8 @@ DORVI_REGISTER_PAGE("splash", SplashMain);
 
 SplashMain::SplashMain(QQuickItem *root) : stage::PageController(root) {}
 
-void SplashMain::onAddedToStage()
+void SplashMain::buildPage()
 {
-    if (m_built)
-        return;
-    m_built = true;
     ScaleManager::layOutPage(child(QStringLiteral("bg_mc")), child(QStringLiteral("content_mc")));
     QPointer<QQuickItem> page = root();
     stage::Tween::delayedCall(Model::DELAY_FOR_SPLASH_SCREEN, page, [page] {

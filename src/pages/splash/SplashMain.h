@@ -9,8 +9,7 @@ class SplashMain : public stage::PageController
     Q_OBJECT
 public:
     explicit SplashMain(QQuickItem *root);
-    void onAddedToStage() override;
+    void buildPage() override;
 
 private:
-    bool m_built = false;
 };
