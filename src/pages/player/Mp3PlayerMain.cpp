@@ -10,13 +10,11 @@
 #include "stage/DisplayTree.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
-#include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
-#include <QQuickWindow>
 #include <QTimer>
 #include <cmath>
 
@@ -188,11 +186,17 @@ void Mp3Player::start()
     setControlsEnabled(true);
     if (Clip *bar = progressBar())
         bar->gotoAndStop(1);
-    if (QQuickItem *hit = hitBar()) {
-        stage::setMouseChildren(hit, false);
-        Events::on(hit, EventType::MouseDown, this, [this](Event &) { beginScrub(); });
-        Events::on(hit, EventType::MouseUp, this, [this](Event &) { endScrub(); });
-    }
+    m_seek = new stage::SeekBar(hitBar(), this,
+                                {[this] { return m_state != State::Ended; },
+                                 [this] {
+                                     stage::Ticker::instance().remove(m_progressFrame);
+                                     m_progressFrame = 0;
+                                 },
+                                 [this](double fraction) { scrubTo(fraction); },
+                                 [this] {
+                                     if (m_state != State::Ended && !m_progressFrame)
+                                         m_progressFrame = stage::Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+                                 }});
     if (Clip *pp = playPause()) {
         stage::setMouseChildren(pp, false);
         Events::on(pp, EventType::Click, this, [this](Event &) { togglePlay(); });
@@ -220,48 +224,13 @@ void Mp3Player::progressUpdate()
     m_durationMs = qint64(durationMs);
 }
 
-void Mp3Player::beginScrub()
+void Mp3Player::scrubTo(double fraction)
 {
-    if (m_scrubbing || m_state == State::Ended)
+    if (!m_sound)
         return;
-    m_scrubbing = true;
-    stage::Ticker::instance().remove(m_progressFrame);
-    m_progressFrame = 0;
-    m_scrubFrame = stage::Ticker::instance().onFrame(this, [this] { scrubUpdate(); });
-    m_stage = stage::stageOf(m_clip);
-    if (m_stage)
-        m_stageUp = Events::on(m_stage, EventType::MouseUp, this, [this](Event &) { endScrub(); });
-    scrubUpdate();
-}
-
-void Mp3Player::scrubUpdate()
-{
-    QQuickItem *hit = hitBar();
-    if (!hit || !m_sound || hit->width() <= 0)
-        return;
-    QPointF scenePos;
-    if (QQuickWindow *w = hit->window()) {
-        if (stage::PointerRouter *router = stage::PointerRouter::of(w))
-            scenePos = router->lastPos();
-    }
-    const double fraction = std::clamp(hit->mapFromScene(scenePos).x() / hit->width(), 0.0, 1.0);
     m_sound->seek(qint64(std::llround(double(m_durationMs) * fraction)));
     if (Clip *bar = progressBar())
         bar->gotoAndStop(std::max(1, int(std::ceil(fraction * 100.0))));
-}
-
-void Mp3Player::endScrub()
-{
-    if (!m_scrubbing)
-        return;
-    m_scrubbing = false;
-    stage::Ticker::instance().remove(m_scrubFrame);
-    m_scrubFrame = 0;
-    if (m_stageUp)
-        Events::off(m_stageUp);
-    m_stageUp = 0;
-    if (m_state != State::Ended && !m_progressFrame)
-        m_progressFrame = stage::Ticker::instance().onFrame(this, [this] { progressUpdate(); });
 }
 
 void Mp3Player::togglePlay()
@@ -287,14 +256,8 @@ void Mp3Player::playbackEnded()
     m_state = State::Ended;
     if (Clip *pp = playPause())
         pp->gotoAndStop(QStringLiteral("play"));
-    if (m_scrubbing) {
-        m_scrubbing = false;
-        stage::Ticker::instance().remove(m_scrubFrame);
-        m_scrubFrame = 0;
-        if (m_stageUp)
-            Events::off(m_stageUp);
-        m_stageUp = 0;
-    }
+    if (m_seek)
+        m_seek->stop();
     setControlsEnabled(false);
     // The bar stays on its last frame.
     stage::Ticker::instance().remove(m_progressFrame);
@@ -304,11 +267,9 @@ void Mp3Player::playbackEnded()
 void Mp3Player::stopAll()
 {
     stage::Ticker::instance().removeAllOwnedBy(this);
-    m_progressFrame = m_scrubFrame = 0;
-    if (m_stageUp)
-        Events::off(m_stageUp);
-    m_stageUp = 0;
-    m_scrubbing = false;
+    m_progressFrame = 0;
+    if (m_seek)
+        m_seek->stop();
     if (m_clip)
         stage::Tween::killTweensOf(m_clip);
     if (m_sound) {

@@ -5,6 +5,7 @@
 // and on exit it gives the page back and unloads itself by its loader name.
 
 #include "stage/ModuleHost.h"
+#include "stage/SeekBar.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -66,7 +67,7 @@ public:
     void stopAll();
 
     State state() const { return m_state; }
-    bool isScrubbing() const { return m_scrubbing; }
+    bool isScrubbing() const { return m_seek && m_seek->isScrubbing(); }
     qint64 durationMs() const { return m_durationMs; }
     platform::SoundPlayer *sound() const { return m_sound; }
 
@@ -77,22 +78,19 @@ public:
 
     // The per-frame work, public so tests can reason about single frames.
     void progressUpdate();
-    void scrubUpdate();
 
 private:
     QQuickItem *inner() const;
     void togglePlay();
-    void beginScrub();
-    void endScrub();
+    void scrubTo(double fraction);
     void playbackEnded();
     void setControlsEnabled(bool on);
 
     QPointer<QQuickItem> m_clip;
     QPointer<platform::SoundPlayer> m_sound;
-    QPointer<QQuickItem> m_stage;
+    QPointer<stage::SeekBar> m_seek;
     State m_state = State::Playing;
     qint64 m_durationMs = 0;
-    bool m_scrubbing = false;
     bool m_started = false;
-    quint64 m_progressFrame = 0, m_scrubFrame = 0, m_stageUp = 0;
+    quint64 m_progressFrame = 0;
 };

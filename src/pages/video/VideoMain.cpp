@@ -8,7 +8,6 @@
 #include "stage/DisplayTree.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
-#include "stage/PointerRouter.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
 #include "utility/usefulfunction/ScaleManager.h"
@@ -16,7 +15,6 @@
 
 #include <QCursor>
 #include <QDebug>
-#include <QQuickWindow>
 #include <cmath>
 
 using stage::Clip;
@@ -161,11 +159,17 @@ void VideoMain::videoLoaded()
         progress->setProperty("scaleX", 0.0);
     if (QQuickItem *b = bar())
         b->setVisible(true);
-    if (QQuickItem *hit = hitBar()) {
-        stage::setMouseChildren(hit, false);
-        Events::on(hit, EventType::MouseDown, this, [this](Event &) { beginScrub(); });
-        Events::on(hit, EventType::MouseUp, this, [this](Event &) { endScrub(); });
-    }
+    m_seek = new stage::SeekBar(hitBar(), this,
+                                {[this] { return m_loader != nullptr; },
+                                 [this] {
+                                     Ticker::instance().remove(m_progressFrame);
+                                     m_progressFrame = 0;
+                                 },
+                                 [this](double fraction) { scrubTo(fraction); },
+                                 [this] {
+                                     if (!m_left && !m_progressFrame)
+                                         m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+                                 }});
     if (Clip *pp = playPause()) {
         pp->setCursor(Qt::PointingHandCursor);
         pp->gotoAndStop(QStringLiteral("pause"));
@@ -217,48 +221,14 @@ void VideoMain::togglePlay()
     }
 }
 
-void VideoMain::beginScrub()
-{
-    if (m_scrubbing || !m_loader)
-        return;
-    m_scrubbing = true;
-    Ticker::instance().remove(m_progressFrame);
-    m_progressFrame = 0;
-    m_scrubFrame = Ticker::instance().onFrame(this, [this] { scrubUpdate(); });
-    if (m_stage)
-        m_stageUp = Events::on(m_stage, EventType::MouseUp, this, [this](Event &) { endScrub(); });
-    scrubUpdate();
-}
-
-void VideoMain::scrubUpdate()
+void VideoMain::scrubTo(double fraction)
 {
     showControls();
-    QQuickItem *hit = hitBar();
-    if (!hit || !m_loader || hit->width() <= 0)
+    if (!m_loader)
         return;
-    QPointF scenePos;
-    if (QQuickWindow *w = hit->window()) {
-        if (stage::PointerRouter *router = stage::PointerRouter::of(w))
-            scenePos = router->lastPos();
-    }
-    const double fraction = std::clamp(hit->mapFromScene(scenePos).x() / hit->width(), 0.0, 1.0);
     m_loader->seek(double(m_durationMs) * fraction / 1000.0);
     if (QQuickItem *progress = progressBar())
         progress->setProperty("scaleX", fraction);
-}
-
-void VideoMain::endScrub()
-{
-    if (!m_scrubbing)
-        return;
-    m_scrubbing = false;
-    Ticker::instance().remove(m_scrubFrame);
-    m_scrubFrame = 0;
-    if (m_stageUp)
-        Events::off(m_stageUp);
-    m_stageUp = 0;
-    if (!m_left && !m_progressFrame)
-        m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -275,12 +245,11 @@ void VideoMain::leave()
     }
     if (m_stageClick)
         Events::off(m_stageClick);
-    if (m_stageUp)
-        Events::off(m_stageUp);
-    m_stageClick = m_stageUp = 0;
-    m_scrubbing = false;
+    m_stageClick = 0;
+    if (m_seek)
+        m_seek->stop();
     Ticker::instance().removeAllOwnedBy(this);
-    m_progressFrame = m_scrubFrame = 0;
+    m_progressFrame = 0;
     if (QQuickItem *b = bar())
         Tween::killTweensOf(b);
     if (m_loader) {

@@ -5,6 +5,7 @@
 // 10 s after it last arrived and comes back on any click.
 
 #include "stage/ModuleHost.h"
+#include "stage/SeekBar.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,7 +32,7 @@ public:
 
     VideoLoader *loader() const { return m_loader; }
     bool isPlaying() const { return m_playing; }
-    bool isScrubbing() const { return m_scrubbing; }
+    bool isScrubbing() const { return m_seek && m_seek->isScrubbing(); }
     qint64 durationMs() const { return m_durationMs; }
 
     QQuickItem *bar() const;              // the control bar "controls"
@@ -43,7 +44,6 @@ public:
 
     // Per-frame work and the bar's moves, public so tests can drive single steps.
     void progressUpdate();
-    void scrubUpdate();
     void showControls();
 
 private:
@@ -52,8 +52,7 @@ private:
     void videoLoaded();
     void armHide();
     void togglePlay();
-    void beginScrub();
-    void endScrub();
+    void scrubTo(double fraction);
     void leave();
     QQuickItem *inner() const;
 
@@ -63,7 +62,7 @@ private:
     bool m_left = false;
     bool m_native = false;
     bool m_playing = false;
-    bool m_scrubbing = false;
+    QPointer<stage::SeekBar> m_seek;
     qint64 m_durationMs = 0;
-    quint64 m_progressFrame = 0, m_scrubFrame = 0, m_stageUp = 0, m_stageClick = 0;
+    quint64 m_progressFrame = 0, m_stageClick = 0;
 };
