@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         box(cell, 0, 200, 140, 60);
         box(cell, 0, 260, 140, 40);
     }
-    auto *sc = new ScrollMT(strip, QRectF(0, 200, 1280, 300), QRectF(), false, true);
+    auto *sc = new ScrollMT(strip, QRectF(0, 200, 1280, 300), {.FreeScrollOnTarget_LR = true});
     ticker.step(1);
 
     const int frames = 20000;

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void dragMovesStripAndSwallowsTheTap()
     {
         QQuickItem *c = strip(s.page, "strip", 200, 100, 100);
-        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), {.FreeScrollOnTarget_LR = true});
         QTest::qWait(50);
         int taps = 0;
         Events::on(stage::child(c, "cell8"), stage::EventType::Click, sc, [&](Event &) { ++taps; });
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void wheelScrollsAStack()
     {
         QQuickItem *stack = strip(s.page, "stack", 10, 600, 300, false);
-        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), QRectF(), true, false);
+        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), {.FreeScrollOnTarget_TD = true});
         QTest::qWait(50);
         QVERIFY(moveTo(QPoint(300, 300)));
         for (int i = 0; i < 5; ++i)

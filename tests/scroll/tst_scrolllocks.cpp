@@ -14,7 +14,7 @@ class TestScrollLocks : public QObject
     ScrollMT *longStrip(QQuickItem **content = nullptr)
     {
         QQuickItem *c = strip(s.page, "strip", 200, 100, 100);
-        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         if (content)
             *content = c;
@@ -38,8 +38,8 @@ class TestScrollLocks : public QObject
         for (int i = 0; i < 10; ++i)
             box(n.outer, QStringLiteral("own%1").arg(i), i * 120, 400, 100, 100);
         n.inner = strip(n.outer, "inner", innerCells, 100, 100);
-        n.outerSc = new ScrollMT(n.outer, QRectF(0, 0, 1280, 720), outerExtent, outerTD, outerLR);
-        n.innerSc = new ScrollMT(n.inner, QRectF(100, 200, 800, 100), innerExtent, innerTD, innerLR);
+        n.outerSc = new ScrollMT(n.outer, QRectF(0, 0, 1280, 720), {.targetArea = outerExtent, .FreeScrollOnTarget_TD = outerTD, .FreeScrollOnTarget_LR = outerLR});
+        n.innerSc = new ScrollMT(n.inner, QRectF(100, 200, 800, 100), {.targetArea = innerExtent, .FreeScrollOnTarget_TD = innerTD, .FreeScrollOnTarget_LR = innerLR});
         Scene::frames(1);
         return n;
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void lockBeforeSetUpAndAfterTakeDown()
     {
         auto *lonely = strip(nullptr, "offstage", 40, 100, 100);
-        auto *sc = new ScrollMT(lonely, QRectF(0, 0, 1280, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(lonely, QRectF(0, 0, 1280, 400), {.FreeScrollOnTarget_LR = true});
         sc->lock(true);
         sc->unLock();
         sc->thempLock();
@@ -275,7 +275,7 @@ private Q_SLOTS:
         Nest n = nest(true, false, false, true);
         QQuickItem *deep = box(stage::child(n.inner, "cell3"), "deep", 0, 0, 50, 50);
         QQuickItem *deepContent = strip(deep, "deepStrip", 20, 10, 10);
-        auto *deepSc = new ScrollMT(deepContent, QRectF(0, 0, 50, 10), QRectF(), false, true);
+        auto *deepSc = new ScrollMT(deepContent, QRectF(0, 0, 50, 10), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         s.drag(QPoint(1100, 450), QPoint(1100, 150), 8, false);
         QVERIFY(n.outer->y() < -200);

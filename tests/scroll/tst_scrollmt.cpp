@@ -15,7 +15,7 @@ class TestScrollMT : public QObject
     ScrollMT *longStrip(QQuickItem **content = nullptr, int cells = 200)
     {
         QQuickItem *c = strip(s.page, "strip", cells, 100, 100);
-        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(0, 100, 1280, 400), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);   // the delayed clipping call
         if (content)
             *content = c;
@@ -35,7 +35,7 @@ private Q_SLOTS:
     {
         QQuickItem *c = strip(s.page, "strip", 20, 100, 100);
         c->setPosition(QPointF(333, 44));
-        auto *sc = new ScrollMT(c, QRectF(50, 60, 1000, 300), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(50, 60, 1000, 300), {.FreeScrollOnTarget_LR = true});
         QVERIFY(sc->isSetUp());
         QCOMPARE(sc->parent(), c);
         QCOMPARE(c->position(), QPointF(50, 60));   // reset: origin at the window's origin
@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         QQuickItem *c = strip(s.page, "strip", 5, 100, 100);
         c->setPosition(QPointF(300, 80));
-        auto *sc = new ScrollMT(c, QRectF(40, 80, 1240, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(40, 80, 1240, 400), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         QCOMPARE(c->x(), 40.0);
         s.drag(QPoint(200, 120), QPoint(600, 120), 8);
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         // The worksheet stack: built off stage, scroller first, added to the page afterwards.
         auto *stack = strip(nullptr, "stack", 6, 500, 300, false);
-        auto *sc = new ScrollMT(stack, QRectF(76, 71, 500, 450), QRectF(), true, false);
+        auto *sc = new ScrollMT(stack, QRectF(76, 71, 500, 450), {.FreeScrollOnTarget_TD = true});
         QVERIFY(!sc->isSetUp());
         stage::addChild(s.page, stack);
         QVERIFY(sc->isSetUp());
@@ -257,7 +257,7 @@ private Q_SLOTS:
     {
         QQuickItem *c = nullptr;
         ScrollMT *first = longStrip(&c);
-        auto *second = new ScrollMT(c, QRectF(0, 100, 1280, 400), QRectF(), false, true);
+        auto *second = new ScrollMT(c, QRectF(0, 100, 1280, 400), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         QVERIFY(first->isUnloaded());
         QVERIFY(!second->isUnloaded());
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QFETCH(QString, why);
         QQuickItem *holder = box(s.page, "holder", 0, 0, 1280, 720);
         QQuickItem *c = strip(holder, "strip", 50, 100, 100);
-        auto *sc = new ScrollMT(c, QRectF(0, 0, 1280, 400), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(0, 0, 1280, 400), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         QPoint at(640, 50);
         if (why == "outside") {
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QFETCH(QList<QPoint>, deltas);
         QFETCH(double, speed);
         auto *stack = strip(s.page, "stack", 10, 600, 300, false);
-        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), QRectF(), true, false);
+        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), {.FreeScrollOnTarget_TD = true});
         Scene::frames(1);
         for (const QPoint &d : deltas)
             s.wheel(QPoint(300, 300), d.y(), d.x());
@@ -422,7 +422,7 @@ private Q_SLOTS:
     void tenThousandWheelEvents()
     {
         auto *stack = strip(s.page, "stack", 10, 600, 300, false);
-        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), QRectF(), true, false);
+        auto *sc = new ScrollMT(stack, QRectF(100, 100, 600, 450), {.FreeScrollOnTarget_TD = true});
         Scene::frames(1);
         QElapsedTimer t;
         t.start();
@@ -536,11 +536,11 @@ private Q_SLOTS:
     {
         // Nothing may touch a scroller that a lock notice took down with its content.
         QQuickItem *outer = strip(s.page, "outer", 30, 100, 100);
-        auto *outerSc = new ScrollMT(outer, QRectF(0, 0, 1280, 720), QRectF(), false, true);
+        auto *outerSc = new ScrollMT(outer, QRectF(0, 0, 1280, 720), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         QQuickItem *inner = strip(outer, "inner", 30, 20, 20, false);
         inner->setPosition(QPointF(100, 10));
-        QPointer<ScrollMT> innerSc = new ScrollMT(inner, QRectF(100, 10, 20, 80), QRectF(), true, false);
+        QPointer<ScrollMT> innerSc = new ScrollMT(inner, QRectF(100, 10, 20, 80), {.FreeScrollOnTarget_TD = true});
         Scene::frames(1);
         Events::on(inner, ScrollMTEvent::YOU_ARE_SCROLLING_FROM_YOUR_PARENT, s.page,
                    [&](Event &) { delete inner; });
@@ -554,8 +554,7 @@ private Q_SLOTS:
     {
         // Reversed axis: the origin rests at the window's far edge.
         QQuickItem *c = strip(s.page, "strip", 30, 100, 100);
-        auto *rev = new ScrollMT(c, QRectF(0, 0, 1280, 720), QRectF(0, 0, 3000, 100), false, false, true,
-                                 false, true);
+        auto *rev = new ScrollMT(c, QRectF(0, 0, 1280, 720), {.targetArea = QRectF(0, 0, 3000, 100), .RevertX = true});
         Scene::frames(1);
         QVERIFY(rev->unLockLeftRight());
         QCOMPARE(c->x(), 1280.0);
@@ -566,7 +565,7 @@ private Q_SLOTS:
 
         // Step snapping: comes to rest on a multiple of the step.
         QQuickItem *d = strip(s.page, "snap", 30, 100, 100);
-        auto *snap = new ScrollMT(d, QRectF(0, 0, 1280, 720), QRectF(), false, true, true, false, false, 300);
+        auto *snap = new ScrollMT(d, QRectF(0, 0, 1280, 720), {.FreeScrollOnTarget_LR = true, .stepSize = 300});
         Scene::frames(1);
         snap->setPose(-1234, 0);
         Scene::frames(400);
@@ -574,7 +573,7 @@ private Q_SLOTS:
 
         // Start kick: a tall stack with the effect forced gets 100 and springs back.
         QQuickItem *e = strip(s.page, "stack", 10, 500, 300, false);
-        auto *kick = new ScrollMT(e, QRectF(0, 0, 500, 450), QRectF(), true, false, true, false, false, 0, true);
+        auto *kick = new ScrollMT(e, QRectF(0, 0, 500, 450), {.FreeScrollOnTarget_TD = true, .forseScrollEffectBoolean = true});
         QVERIFY(e->y() > 50);
         Scene::frames(300);
         QVERIFY2(qAbs(e->y()) < 0.5, qPrintable(QString::number(e->y())));
@@ -583,7 +582,7 @@ private Q_SLOTS:
 
         // Auto-scroll drifts the content while it overflows.
         QQuickItem *f = strip(s.page, "auto", 30, 100, 100);
-        auto *autoSc = new ScrollMT(f, QRectF(0, 0, 1280, 720), QRectF(), false, true);
+        auto *autoSc = new ScrollMT(f, QRectF(0, 0, 1280, 720), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         autoSc->setPose(-500, 0);
         autoSc->activateAutoScroll(-2, 0);
@@ -624,7 +623,7 @@ private Q_SLOTS:
         holder->setTransformOrigin(QQuickItem::TopLeft);
         holder->setScale(2);
         QQuickItem *c = strip(holder, "strip", 30, 100, 100);
-        auto *sc = new ScrollMT(c, QRectF(0, 0, 640, 360), QRectF(), false, true);
+        auto *sc = new ScrollMT(c, QRectF(0, 0, 640, 360), {.FreeScrollOnTarget_LR = true});
         Scene::frames(1);
         QCOMPARE(sc->absScale(), 2.0);
         s.press(QPoint(600, 100));

@@ -677,7 +677,7 @@ void BookMain::MakeChildIndexAndScrollManager(QQuickItem *itemHolder)
     const QRectF window(itemHolder->position(),
                         QSizeF(ScaleManager::getStageWidth(root()), ScaleManager::getStageHeight(root())));
     // Owned by the strip: a removed strip takes its scroller with it.
-    m_scroller = new ScrollMT(itemHolder, window, QRectF(), false, true);
+    m_scroller = new ScrollMT(itemHolder, window, {.FreeScrollOnTarget_LR = true});
     m_scroller->setPose(m.Master_Scroll_LAST_X, 0);
     m.Anim_Lesson_Item = true;
     m.Master_Scroll_LAST_X = 0;

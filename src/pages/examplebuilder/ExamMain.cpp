@@ -246,7 +246,7 @@ void ExamMain::layOut(const QList<QQuickItem *> &picked)
     }
     holder->setSize(QSizeF(width, qMax(0.0, offset - 5)));
 
-    auto *scroller = new ScrollMT(holder, QRectF(76, 71, holder->width(), 450), QRectF(), true);
+    auto *scroller = new ScrollMT(holder, QRectF(76, 71, holder->width(), 450), {.FreeScrollOnTarget_TD = true});
     model.ScrollManager = scroller;
     stage::addChild(area, holder);
     if (QQuickItem *input = stage::child(area, QStringLiteral("Input_mc"))) {

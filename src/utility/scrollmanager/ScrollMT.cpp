@@ -66,16 +66,15 @@ void collectDescendants(QQuickItem *root, QList<QPointer<QQuickItem>> &out)
 
 } // namespace
 
-ScrollMT::ScrollMT(QQuickItem *target, const QRectF &maskArea, const QRectF &targetArea,
-                   bool FreeScrollOnTarget_TD, bool FreeScrollOnTarget_LR, bool activeEffect,
-                   bool RevertY, bool RevertX, double stepSize,
-                   std::optional<bool> forseScrollEffectBoolean)
-    : QObject(target), targ(target), m_freeLR(FreeScrollOnTarget_LR), m_freeTD(FreeScrollOnTarget_TD),
-      m_activeEffect(activeEffect), m_revertX(RevertX), m_revertY(RevertY), m_stepSize(stepSize)
+ScrollMT::ScrollMT(QQuickItem *target, const QRectF &maskArea, const ScrollMTOptions &options)
+    : QObject(target), targ(target), m_freeLR(options.FreeScrollOnTarget_LR), m_freeTD(options.FreeScrollOnTarget_TD),
+      m_activeEffect(options.activeEffect), m_revertX(options.RevertX), m_revertY(options.RevertY),
+      m_stepSize(options.stepSize)
 {
     Q_ASSERT_X(target, "ScrollMT", "a scroller needs its content: pass the item to scroll");
-    if (forseScrollEffectBoolean)
-        m_forseScrollEffect = *forseScrollEffectBoolean;
+    const QRectF &targetArea = options.targetArea;
+    if (options.forseScrollEffectBoolean)
+        m_forseScrollEffect = *options.forseScrollEffectBoolean;
     if (!target)
         return;
 

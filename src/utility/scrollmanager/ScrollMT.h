@@ -31,6 +31,27 @@ class PointerRouter;
 class Tween;
 }
 
+// How a scroller behaves; every field has the usual value, so a caller names only what differs:
+// new ScrollMT(strip, window, {.FreeScrollOnTarget_LR = true}).
+struct ScrollMTOptions
+{
+    // The content's extent in the parent; a null rectangle means (0, 0, content width, content
+    // height).
+    QRectF targetArea = QRectF();
+    // Scroll on that axis even when the content fits the window.
+    bool FreeScrollOnTarget_TD = false;
+    bool FreeScrollOnTarget_LR = false;
+    // The small opening nudge that shows the content scrolls, while showScrollEfect() is on.
+    bool activeEffect = true;
+    // The origin rests at the window's far edge on that axis.
+    bool RevertY = false;
+    bool RevertX = false;
+    // Released content settles horizontally on a multiple of this many pixels; 0: anywhere.
+    double stepSize = 0;
+    // true: the opening nudge shows even while showScrollEfect() is off.
+    std::optional<bool> forseScrollEffectBoolean = std::nullopt;
+};
+
 class ScrollMT : public QObject
 {
     Q_OBJECT
@@ -40,13 +61,8 @@ public:
     static const QString THEMP_LOCK;
     static const QString UN_LOCK_SCROLL;
 
-    // targetArea: the content's extent in the parent; a null rectangle means
-    // (0, 0, content width, content height). Set-up happens at once when the content is on the
-    // stage, else at its first arrival there.
-    ScrollMT(QQuickItem *target, const QRectF &maskArea, const QRectF &targetArea = QRectF(),
-             bool FreeScrollOnTarget_TD = false, bool FreeScrollOnTarget_LR = false,
-             bool activeEffect = true, bool RevertY = false, bool RevertX = false, double stepSize = 0,
-             std::optional<bool> forseScrollEffectBoolean = std::nullopt);
+    // Set-up happens at once when the content is on the stage, else at its first arrival there.
+    ScrollMT(QQuickItem *target, const QRectF &maskArea, const ScrollMTOptions &options = {});
     ~ScrollMT() override;
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
