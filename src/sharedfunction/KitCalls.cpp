@@ -1,6 +1,7 @@
 #include "sharedfunction/KitCalls.h"
 
 #include "model/Model.h"
+#include "utility/sellermanager/Seller.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDebug>
@@ -17,7 +18,7 @@ QString advanceNumFinder(const QString &text)
 
 bool isBazaarMarket()
 {
-    return Model::getInstance().ATTACK_MARKET == QLatin1String("bazaar");
+    return Seller::isBazaar(Model::getInstance().ATTACK_MARKET);
 }
 
 void pageView(const QString &pageName)

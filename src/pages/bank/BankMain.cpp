@@ -4,6 +4,7 @@
 #include "model/Model.h"
 #include "platform/NativeServices.h"
 #include "platform/Platform.h"
+#include "sharedfunction/KitCalls.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
@@ -83,7 +84,7 @@ void BankMain::initButton()
     QQuickItem *btn = buttons();
     if (btn) {
         if (QQuickItem *vote = stage::child(btn, kVote)) {
-            if (Model::getInstance().ATTACK_MARKET == QLatin1String("bazaar") || platform::isDesktop())
+            if (kit::isBazaarMarket() || platform::isDesktop())
                 vote->setVisible(false);
         }
         const QList<QQuickItem *> kids = btn->childItems();

@@ -1,6 +1,7 @@
 #include "util/project/ServerContract.h"
 
 #include "model/Model.h"
+#include "utility/sellermanager/Seller.h"
 #include "utility/usefulfunction/SharedFunction.h"
 
 #include <QRandomGenerator>
@@ -79,7 +80,7 @@ ServerRequest ServerContract::versionRequest(const QString &name, const QString 
 
 QString ServerContract::versionProductName(const QString &attackMarket)
 {
-    return attackMarket == QLatin1String("bazaar") ? Model::APPLICATION_NEW_VERSION_ID_BAZAAR
+    return Seller::isBazaar(attackMarket) ? Model::APPLICATION_NEW_VERSION_ID_BAZAAR
                                                    : Model::APPLICATION_NEW_VERSION_ID_APALL;
 }
 

@@ -128,7 +128,7 @@ bool myVersionController::updateAdvertDateStamp(const VersionControllerInfo &inf
 {
     if (GlobalStorage::load(GlobalStorageTableList::SECTION).isNull())
         return false;
-    if (Model::getInstance().ATTACK_MARKET != QLatin1String("bazaar") || info.Tapsell_show_by_date_bazaar.isEmpty())
+    if (!kit::isBazaarMarket() || info.Tapsell_show_by_date_bazaar.isEmpty())
         return false;
     // An unset (or unreadable) stamp counts as earlier than now.
     if (!GlobalStorageTableList::stampEarlierThan(GlobalStorage::load(GlobalStorageTableList::TAPSELL_TIMMING),
