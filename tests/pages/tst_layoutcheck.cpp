@@ -7,6 +7,8 @@
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pagestest.h"
 #include "pages/pdf/PdfViewer.h"
+#include "services/UserServerScript.h"
+#include "util/versioncontroller/myVersionController.h"
 #include "pages/phone/PhoneMain.h"
 #include "platform/NativeServices.h"
 #include "sharedfunction/Coins.h"
@@ -125,6 +127,15 @@ struct DialogCase
 const QList<DialogCase> &dialogCases()
 {
     static const QList<DialogCase> cases = {
+        // First: the server has a newer version, and the shell asks at start-up.
+        {"update_dialog", "main", nullptr, [] {
+             QDeadlineTimer d(5000);
+             while (!(myVersionController::instance && myVersionController::instance->isVisible()) && !d.hasExpired()) {
+                 stage::Ticker::instance().advance(50);
+                 QTest::qWait(10);
+             }
+             return static_cast<QQuickItem *>(myVersionController::instance.data());
+         }},
         {"lesson_chooser", "book", lessonOne, [] {
              return tapAndTake(pagePart("lside_mc.selectlesson_mc"), pagePart("select_lesson_mc"));
          }},
@@ -455,6 +466,9 @@ private Q_SLOTS:
         m_home = std::make_unique<testenv::FreshHome>();
         testenv::DevServer users(testenv::DevServer::User);
         QVERIFY2(users.ok(), qPrintable(users.log()));
+        QVERIFY(services_test::UserServerScript(users).script(
+            QStringLiteral("version"), QStringLiteral("LastVersion=99.0.0&AttackURL=https%3A%2F%2Fexample.org%2Fdorvi.apk&tapsell_show=1"
+                                                      "&tapsell_show_by_date=0&tapsell_show_by_date_bazaar=&force_download=false")));
         platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", users.base().toString());
         m_app = std::make_unique<AppLauncher>();
         QVERIFY(pagestest::start(*m_app, 1));
@@ -491,6 +505,8 @@ private Q_SLOTS:
             Coins::hide();
             if (PdfViewer::instance)
                 PdfViewer::instance->close();
+            if (myVersionController::instance && myVersionController::instance->isVisible())
+                testenv::tap(stage::findDescendant(myVersionController::instance, QStringLiteral("no_mc")));
             if (MsgBox::isOpen())
                 testenv::tap(stage::findDescendant(MsgBox::clip(), QStringLiteral("deny_mc")));
         }
