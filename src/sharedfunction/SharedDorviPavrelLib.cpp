@@ -2,6 +2,7 @@
 
 #include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
@@ -15,7 +16,32 @@
 #include <QCoreApplication>
 #include <QUrl>
 
-QPointer<platform::SoundPlayer> SharedDorviPavrelLib::bgSound;
+namespace {
+// Stops the background music at once and lets its player go.
+void dropBg(QPointer<platform::SoundPlayer> &bg)
+{
+    if (!bg)
+        return;
+    platform::SoundPlayer *player = bg;
+    bg = nullptr;
+    stage::Tween::killTweensOf(player);
+    player->stop();
+    platform::LoaderRegistry::remove(QStringLiteral("bg_master"));
+    delete player;
+}
+} // namespace
+
+// The background music of the run.
+struct SharedDorviPavrelLib::State
+{
+    QPointer<platform::SoundPlayer> bgSound;
+
+    State() = default;
+    State(const State &) = delete;
+    ~State() { dropBg(bgSound); }
+};
+
+QPointer<platform::SoundPlayer> &SharedDorviPavrelLib::bgSound = platform::AppState::part<SharedDorviPavrelLib::State>().bgSound;
 
 namespace {
 
@@ -111,14 +137,7 @@ void SharedDorviPavrelLib::initMasterBgSound()
 
 void SharedDorviPavrelLib::offBg()
 {
-    if (!bgSound)
-        return;
-    platform::SoundPlayer *player = bgSound;
-    bgSound = nullptr;
-    stage::Tween::killTweensOf(player);
-    player->stop();
-    platform::LoaderRegistry::remove(QStringLiteral("bg_master"));
-    delete player;
+    dropBg(bgSound);
 }
 
 void SharedDorviPavrelLib::bgsoundPlayPause(bool pauseSound)

@@ -27,7 +27,8 @@ public:
     // Fades the running tune to silence (true) or back to full volume (false); it keeps playing.
     static void bgsoundPlayPause(bool pauseSound = true);
 
-    static QPointer<platform::SoundPlayer> bgSound;
+    struct State; // the background music's part of the app state
+    static QPointer<platform::SoundPlayer> &bgSound;
 
     // An unset switch is on; only a stored Boolean false switches it off.
     static bool effectsOn();

@@ -4,7 +4,9 @@
 #include "model/Model.h"
 #include "platform/AppState.h"
 #include "platform/NativeServices.h"
+#include "platform/LoaderRegistry.h"
 #include "service/Service.h"
+#include "sharedfunction/SharedDorviPavrelLib.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/BackControl.h"
 #include "stage/Ticker.h"
@@ -41,6 +43,8 @@ class TestAppState : public QObject
         myVersionController::AttackURL = QStringLiteral("https://example.org/app");
         AdvanceReportManager::attackURL = QStringLiteral("http://127.0.0.1:1/report");
         AirModel::storagePath = QStringLiteral("/nowhere");
+        SharedDorviPavrelLib::initMasterBgSound();
+        QVERIFY(SharedDorviPavrelLib::bgSound);
         Model &m = Model::getInstance();
         m.Section = 4;
         m.Spider_unit_name = QStringLiteral("song");
@@ -78,6 +82,8 @@ private Q_SLOTS:
         QVERIFY(!MsgBox::rootContainer);
         QVERIFY(!SuccessFunction::isPending());
         QCOMPARE(SuccessFunction::finalAttackCount, 0);
+        QVERIFY(!SharedDorviPavrelLib::bgSound); // the music stopped with the run
+        QVERIFY(!platform::LoaderRegistry::has(QStringLiteral("bg_master")));
         QVERIFY(!stage::BackControl::instance().showing());
         QVERIFY(!stage::BackControl::instance().takingPresses());
         QVERIFY(myVersionController::AttackURL.isEmpty());

@@ -1,16 +1,16 @@
 #include "pages/examplebuilder/ExampleBuilderModel.h"
 
 #include "pages/examplebuilder/ExamConstants.h"
+#include "platform/AppState.h"
 
 ExampleBuilderModel &ExampleBuilderModel::getInstance()
 {
-    static ExampleBuilderModel model;
-    return model;
+    return platform::AppState::part<ExampleBuilderModel>();
 }
 
 void ExampleBuilderModel::reset()
 {
-    getInstance() = ExampleBuilderModel();
+    platform::AppState::renew<ExampleBuilderModel>();
 }
 
 uint ExampleBuilderModel::TotalPage() const

@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QString>
 
+namespace platform {
+class AppState;
+}
+
 class ExampleBuilderModel
 {
 public:
@@ -28,7 +32,7 @@ public:
     uint TotalPage() const;
 
 private:
+    friend class platform::AppState; // the one instance is a part of the app state
     ExampleBuilderModel() = default;
     ExampleBuilderModel(const ExampleBuilderModel &) = delete;
-    ExampleBuilderModel &operator=(const ExampleBuilderModel &) = default;
 };
