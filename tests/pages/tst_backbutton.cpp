@@ -227,6 +227,29 @@ private Q_SLOTS:
         stage::Ticker::instance().setManual(false);
     }
 
+    void aPressThatHidesTheButtonLeavesNoDarkLookBehind()
+    {
+        // Back to the menu hides the button while its press look is still fading back.
+        XLoading::CurrentPage = XLoading::LastRequest = "bank";
+        BackButtonClip::hide();
+        BackButtonClip::show();
+        BackButtonClip *b = BackButtonClip::instance;
+        QTRY_COMPARE(b->scale(), 1.0);
+        stage::Ticker::instance().setManual(true);
+        const QPoint centre = testenv::tapPoint(b).toPoint();
+        QTest::mousePress(m_app->view(), Qt::LeftButton, {}, centre);
+        stage::Ticker::instance().advance(200);
+        QTest::mouseRelease(m_app->view(), Qt::LeftButton, {}, centre);
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
+        QVERIFY(!BackButtonClip::showing);
+        stage::Ticker::instance().advance(600);
+        BackButtonClip::show();
+        stage::Ticker::instance().advance(1000);
+        QCOMPARE(b->scale(), 1.0);
+        QCOMPARE(b->brightness(), 0.0);
+        stage::Ticker::instance().setManual(false);
+    }
+
     void aPressOnTheButtonRoutes()
     {
         XLoading::CurrentPage = XLoading::LastRequest = "bank";

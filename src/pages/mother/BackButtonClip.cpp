@@ -115,8 +115,10 @@ void BackButtonClip::grow()
     if (!b)
         return;
     b->applyPressState();
-    // A grow or shrink still waiting (delayed) would take the scale over later.
+    // A grow or shrink still waiting (delayed) would take the scale over later. That also ends
+    // a press look's fade back when the press hid the button: it comes back at rest, not darkened.
     stage::Tween::killTweensOf(b);
+    b->setBrightness(0);
     b->setScale(0);
     b->setVisible(true);
     if (QQuickItem *holder = b->parentItem())
