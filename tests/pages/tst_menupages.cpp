@@ -131,6 +131,28 @@ private Q_SLOTS:
         QCOMPARE(XLoading::LastRequest, QStringLiteral("section"));
     }
 
+    void theGradeChoiceFollowsTheWindowsLaterSize()
+    {
+        // A device window reaches its full size only after the first page is built.
+        restart(0);
+        QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("section"));
+        QQuickItem *confirm = stage::findDescendant(pagestest::pageRoot(), "section_register_mc");
+        QQuickItem *first = stage::findDescendant(pagestest::pageRoot(), "_mc1");
+        const QSize size(2340, 1080);
+        win()->resize(size);
+        QTRY_COMPARE(m_app->view()->contentItem()->size(), QSizeF(size));
+        // Centred on the wide screen at its height's scale, as when built at that size.
+        const QPointF c = testenv::tapPoint(confirm);
+        QVERIFY2(qAbs(c.x() - size.width() / 2.0) < 2, qPrintable(QString::number(c.x())));
+        QVERIFY2(c.y() > size.height() * 0.7 && c.y() < size.height() * 0.85, qPrintable(QString::number(c.y())));
+        QCOMPARE(confirm->mapRectToScene(confirm->boundingRect()).height(), confirm->height() * 1.5);
+        // And a press there still chooses.
+        const QPointF f = testenv::tapPoint(first);
+        QVERIFY(f.x() < size.width() && f.x() > size.width() / 2.0);
+        testenv::tap(confirm);
+        QCOMPARE(GlobalStorage::load(GlobalStorageTableList::SECTION).toUInt(), 1u);
+    }
+
     void theNextStartSkipsTheGradeChoice_data()
     {
         QTest::addColumn<int>("profile");

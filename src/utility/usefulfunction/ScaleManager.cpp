@@ -175,10 +175,18 @@ void ScaleManager::onStageResize(QQuickItem *item, QObject *owner, std::function
 
 void ScaleManager::layOutPage(QQuickItem *bg, QQuickItem *content)
 {
-    myAutoFit(bg);
-    if (!content)
-        return;
-    scaleSameAsSource(content);
-    setCenter(content);
-    content->setY(getStageHeight(content));
+    QPointer<QQuickItem> weakBg(bg), weakContent(content);
+    const auto layOut = [weakBg, weakContent] {
+        myAutoFit(weakBg);
+        if (!weakContent)
+            return;
+        scaleSameAsSource(weakContent);
+        setCenter(weakContent);
+        weakContent->setY(getStageHeight(weakContent));
+    };
+    layOut();
+    // The first page of a run is built before a device window reaches its full size: again
+    // whenever the window takes another size.
+    if (QQuickItem *watched = content ? content : bg)
+        onStageResize(watched, watched, layOut);
 }
