@@ -5,8 +5,11 @@
 #include "pages/examplebuilder/ExamMain.h"
 #include "pages/examplebuilder/ExampleBuilderModel.h"
 #include "pages/examplebuilder/PrinterPDF.h"
+#include "pages/examplebuilder/Panel.h"
 #include "platform/NativeServices.h"
 #include "platform/StandIns.h"
+#include "stage/Clip.h"
+#include "stage/ModuleHost.h"
 #include "utility/date/MyDate.h"
 
 #include <QProcess>
@@ -171,6 +174,41 @@ private Q_SLOTS:
         QVERIFY(!panel->box(8)->isVisible());
         QCOMPARE(panel->chosenBox(), panel->box(1));
         QVERIFY(stage::mouseEnabled(page()->bookSelector()->button("Mathematics")));
+    }
+
+    // The maximum is the lesson's number of easy questions in the chosen book's bank, for every
+    // lesson and book chosen in turn (and again for one chosen before).
+    void maximumFollowsLessonAndBook()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        auto questions = [](const QString &book, int lesson) {
+            std::unique_ptr<QQuickItem> bank(stage::ModuleHost::createSymbol("examplebuilder3_Book" + book, nullptr));
+            auto *clip = qobject_cast<stage::Clip *>(bank.get());
+            if (!clip)
+                return -1;
+            clip->gotoAndStop(lesson);
+            for (QQuickItem *frame : clip->childItems()) {
+                QQuickItem *easy = stage::Clip::childShownOnFrame(frame, lesson) ? stage::child(frame, "L_mc") : nullptr;
+                if (easy)
+                    return int(easy->childItems().size());
+            }
+            return 0;
+        };
+        Panel *panel = page()->panel();
+        QSet<uint> seen;
+        const QList<std::pair<QString, int>> road = {
+            {"Mathematics", 2}, {"Mathematics", 5}, {"Science", 2}, {"Science", 3}, {"Mathematics", 2}};
+        for (const auto &[book, lesson] : road) {
+            if (model().AttackBook != book) {
+                wsfix::tap(page()->bookSelector()->button(book));   // the book starts at lesson 1
+                QCOMPARE(int(model().Max_L), questions(book, 1));
+            }
+            wsfix::tap(panel->box(lesson));
+            QCOMPARE(int(model().Max_L), questions(book, lesson));
+            seen.insert(model().Max_L);
+        }
+        QVERIFY(seen.size() > 1);   // the road sees lessons of different sizes
     }
 
     void typedCountAboveTheMaximumPutsEveryQuestionOnce()

@@ -5,6 +5,7 @@
 #include "pages/examplebuilder/ExamConstants.h"
 #include "pages/examplebuilder/ExampleBuilderModel.h"
 #include "pages/examplebuilder/Panel.h"
+#include "platform/FileUtil.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "utility/date/MyDate.h"
@@ -16,6 +17,7 @@
 #include "utility/util/numerickeyboard/NumericKeyboardTextBox.h"
 
 #include <QDebug>
+#include <QHash>
 
 DORVI_REGISTER_PAGE("examplebuilder1", ExamMain);
 DORVI_REGISTER_PAGE("examplebuilder2", ExamMain);
@@ -130,17 +132,36 @@ void ExamMain::SetMax(const QString &Lesson)
 {
     ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
     model.Max_L = model.Max_M = model.Max_H = 0;
-    std::unique_ptr<stage::Clip> bank(getAttackBooks());
+    struct Counts
+    {
+        uint l = 0, m = 0, h = 0;
+    };
+    // A bank is a large symbol (every lesson's questions): its counts are read once a run
+    // instead of making and dropping the whole bank on every open and every change of lesson.
+    static QHash<QString, Counts> known;
     const int lesson = SharedFunction::AdvanceNumFinder(Lesson).toInt();
-    if (bank && lesson >= 1 && lesson <= bank->totalFrames()) {
-        bank->gotoAndStop(lesson);
-        auto count = [&](const QString &level) {
-            QQuickItem *c = levelContainer(bank.get(), level);
-            return c ? uint(c->childItems().size()) : 0u;
-        };
-        model.Max_L = count(QStringLiteral("L"));
-        model.Max_M = count(QStringLiteral("M"));
-        model.Max_H = count(QStringLiteral("H"));
+    const QString key = platform::appFolder() + QLatin1Char('/') + bankSymbol(model.AttackBook) + QLatin1Char('#')
+                        + QString::number(lesson);
+    auto found = known.constFind(key);
+    if (found == known.constEnd()) {
+        std::unique_ptr<stage::Clip> bank(getAttackBooks());
+        if (bank) {
+            Counts c;
+            if (lesson >= 1 && lesson <= bank->totalFrames()) {
+                bank->gotoAndStop(lesson);
+                auto count = [&](const QString &level) {
+                    QQuickItem *container = levelContainer(bank.get(), level);
+                    return container ? uint(container->childItems().size()) : 0u;
+                };
+                c = {count(QStringLiteral("L")), count(QStringLiteral("M")), count(QStringLiteral("H"))};
+            }
+            found = known.insert(key, c);
+        }
+    }
+    if (found != known.constEnd()) {
+        model.Max_L = found->l;
+        model.Max_M = found->m;
+        model.Max_H = found->h;
     }
     if (m_countBox)
         m_countBox->setMaxNumberCanInput(quint64(model.Max_L));
