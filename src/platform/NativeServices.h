@@ -302,12 +302,12 @@ public:
     template<class Factory>
     static void setFactoryForTest(Factory f)
     {
-        setFactory(typeid(Factory), f ? std::make_shared<Factory>(std::move(f)) : nullptr);
+        setTyped(typeid(Factory), f ? std::make_shared<Factory>(std::move(f)) : nullptr);
     }
     template<class Factory>
     static Factory factory()
     {
-        const std::shared_ptr<void> f = factoryOf(typeid(Factory));
+        const std::shared_ptr<void> f = typed(typeid(Factory));
         return f ? *static_cast<Factory *>(f.get()) : Factory();
     }
 
@@ -316,17 +316,18 @@ public:
     template<class I>
     static void setBackendForTest(std::unique_ptr<I> backend)
     {
-        setFactory(typeid(std::unique_ptr<I>), std::shared_ptr<void>(std::move(backend)));
+        setTyped(typeid(std::unique_ptr<I>), std::shared_ptr<void>(std::move(backend)));
     }
     template<class I>
     static I *backend()
     {
-        return static_cast<I *>(factoryOf(typeid(std::unique_ptr<I>)).get());
+        return static_cast<I *>(typed(typeid(std::unique_ptr<I>)).get());
     }
 
 private:
-    static void setFactory(std::type_index type, std::shared_ptr<void> factory);
-    static std::shared_ptr<void> factoryOf(std::type_index type);
+    // The seams of types the registry does not know, by type.
+    static void setTyped(std::type_index type, std::shared_ptr<void> seam);
+    static std::shared_ptr<void> typed(std::type_index type);
 };
 
 } // namespace platform

@@ -22,7 +22,7 @@ std::vector<std::function<void()>> &serverBaseListeners()
     return l;
 }
 
-std::unordered_map<std::type_index, std::shared_ptr<void>> &factories()
+std::unordered_map<std::type_index, std::shared_ptr<void>> &typedSeams()
 {
     static std::unordered_map<std::type_index, std::shared_ptr<void>> f;
     return f;
@@ -63,18 +63,18 @@ void Services::setServerBasesForTest(const QString &contentAssets, const QString
 
 void Services::onServerBasesChanged(std::function<void()> fn) { serverBaseListeners().push_back(std::move(fn)); }
 
-void Services::setFactory(std::type_index type, std::shared_ptr<void> factory)
+void Services::setTyped(std::type_index type, std::shared_ptr<void> seam)
 {
-    if (factory)
-        factories()[type] = std::move(factory);
+    if (seam)
+        typedSeams()[type] = std::move(seam);
     else
-        factories().erase(type);
+        typedSeams().erase(type);
 }
 
-std::shared_ptr<void> Services::factoryOf(std::type_index type)
+std::shared_ptr<void> Services::typed(std::type_index type)
 {
-    const auto it = factories().find(type);
-    return it == factories().end() ? nullptr : it->second;
+    const auto it = typedSeams().find(type);
+    return it == typedSeams().end() ? nullptr : it->second;
 }
 
 } // namespace platform
