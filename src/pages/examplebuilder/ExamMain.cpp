@@ -5,6 +5,7 @@
 #include "pages/examplebuilder/ExamConstants.h"
 #include "pages/examplebuilder/ExampleBuilderModel.h"
 #include "pages/examplebuilder/Panel.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
@@ -128,17 +129,25 @@ QQuickItem *ExamMain::levelContainer(stage::Clip *bank, const QString &level)
     return nullptr;
 }
 
-void ExamMain::SetMax(const QString &Lesson)
+namespace {
+// A bank is a large symbol (every lesson's questions): its counts are read once a run instead
+// of making and dropping the whole bank on every open and every change of lesson.
+struct BankCounts
 {
-    ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
-    model.Max_L = model.Max_M = model.Max_H = 0;
     struct Counts
     {
         uint l = 0, m = 0, h = 0;
     };
-    // A bank is a large symbol (every lesson's questions): its counts are read once a run
-    // instead of making and dropping the whole bank on every open and every change of lesson.
-    static QHash<QString, Counts> known;
+    QHash<QString, Counts> known; // by bank file and lesson
+};
+} // namespace
+
+void ExamMain::SetMax(const QString &Lesson)
+{
+    ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
+    model.Max_L = model.Max_M = model.Max_H = 0;
+    using Counts = BankCounts::Counts;
+    QHash<QString, Counts> &known = platform::AppState::part<BankCounts>().known;
     const int lesson = SharedFunction::AdvanceNumFinder(Lesson).toInt();
     const QString key = platform::appFolder() + QLatin1Char('/') + bankSymbol(model.AttackBook) + QLatin1Char('#')
                         + QString::number(lesson);
