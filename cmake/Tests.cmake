@@ -37,3 +37,5 @@ endforeach()
 
 # Every include under src/ points down the layers (or stays within its layer).
 add_test(NAME include_layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_layers.py ${CMAKE_SOURCE_DIR}/src)
+# Test hooks live in the services registry only.
+add_test(NAME test_hooks_in_registry COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_test_hooks.py ${CMAKE_SOURCE_DIR}/src)
