@@ -107,8 +107,9 @@ private Q_SLOTS:
         QVERIFY(page->scroller());
     }
 
-    // The title pill grows with the page and keeps to the middle of the top edge on every screen.
-    void titleScalesAndCentres_data()
+    // The title pill grows with the page and keeps to the middle of the top edge on every screen;
+    // the cloud bands keep to the bottom edge.
+    static void screenSizes()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qreal>("factor");
@@ -118,6 +119,7 @@ private Q_SLOTS:
         QTest::newRow("1024x768") << QSize(1024, 768) << 0.8;
         QTest::newRow("2732x2048") << QSize(2732, 2048) << 2732.0 / 1280;
     }
+    void titleScalesAndCentres_data() { screenSizes(); }
     void titleScalesAndCentres()
     {
         QFETCH(QSize, size);
@@ -130,6 +132,43 @@ private Q_SLOTS:
         QCOMPARE(title.height(), 90 * factor);
         QCOMPARE(title.center().x(), size.width() / 2.0);
         QCOMPARE(title.y(), 24 * factor);
+        // The cloud bands' frame grows alike and rests on the bottom edge, centred across it.
+        QQuickItem *fg = stage::child(page->root(), "foreground_mc");
+        QCOMPARE(fg->scale(), factor);
+        const QRectF frame = fg->mapRectToItem(env.window()->contentItem(), QRectF(0, 0, 1280, 720));
+        QCOMPARE(frame.bottom(), qreal(size.height()));
+        QCOMPARE(frame.center().x(), size.width() / 2.0);
+    }
+
+    // The help hand takes no presses but would hide the download-all label: all through its swipe
+    // it stays below the label and inside the window.
+    void helpHandKeepsClearOfTheDownloadAllLabel_data() { screenSizes(); }
+    void helpHandKeepsClearOfTheDownloadAllLabel()
+    {
+        QFETCH(QSize, size);
+        Page env(structure(), size);
+        Model::getInstance().Spider_lesson_id = QStringLiteral("2");   // wider than the screen
+        stage::Clock::setManual(true);
+        stage::Ticker::instance().setManual(true);
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *stageItem = env.window()->contentItem();
+        QQuickItem *hand = stage::child(page->root(), "hand_mc");
+        QVERIFY(hand->isVisible());
+        QQuickItem *art = stage::child(hand, "art_mc");
+        QQuickItem *label = stage::child(stage::child(page->root(), "lside_mc"), "download_mc");
+        QVERIFY(label && label->isVisible());
+        const QRectF labelRect = label->mapRectToItem(stageItem, QRectF(0, 0, label->width(), label->height()));
+        const QRectF windowRect(QPointF(0, 0), QSizeF(size));
+        for (int step = 0; step <= 8; ++step) {   // at rest, then through the first swipe
+            const QRectF drawn = art->mapRectToItem(stageItem, QRectF(0, 0, art->width(), art->height()));
+            QVERIFY2(!drawn.intersects(labelRect), qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY(windowRect.contains(drawn));
+            stage::Ticker::instance().advance(200);
+        }
+        stage::Ticker::instance().advance(3000);   // the entrance and the swipes are over
+        env.window()->grabWindow().save(testenv::artefactDir()
+                                        + QStringLiteral("/book-%1x%2.png").arg(size.width()).arg(size.height()));
     }
 
     void entranceDelaysAndStoredState()

@@ -218,6 +218,15 @@ void BookMain::initItemPosition()
         title->setY(title->property("designY").toReal() * title->scale());
         ScaleManager::setCenter(title, true, false);
     }
+    // The cloud bands are drawn along the bottom of a design-sized frame: that frame grows with
+    // the side panel, sits on the screen's bottom edge and is centred across it.
+    if (QQuickItem *fg = child(QStringLiteral("foreground_mc"))) {
+        ScaleManager::scaleSameAsSource(fg);
+        stage::setMouseEnabled(fg, false);
+        stage::setMouseChildren(fg, false);
+        fg->setX((ScaleManager::getStageWidth(fg) - fg->width() * fg->scale()) / 2);
+        fg->setY(ScaleManager::getStageHeight(fg) - fg->height() * fg->scale());
+    }
 }
 
 // ---- hooks ----------------------------------------------------------------------------------
