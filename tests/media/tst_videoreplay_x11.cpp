@@ -129,6 +129,35 @@ private Q_SLOTS:
         }
     }
 
+    // The end rewinds: the picture goes back to the first frame and stays there until play.
+    void theEndShowsTheFirstFrameAgain()
+    {
+        Model::getInstance().Final_Video_Path = m_video;
+        QVERIFY(m_stage->open(QStringLiteral("video")));
+        VideoMain *p = page();
+        auto *loader = qobject_cast<MediaVideoLoader *>(p->loader());
+        QVERIFY(loader);
+        QTRY_VERIFY(loader->surface());
+        auto *output = loader->surface()->findChild<QObject *>(QStringLiteral("video_output"));
+        QVERIFY(output);
+        auto *sink = output->property("videoSink").value<QVideoSink *>();
+        QVERIFY(sink);
+        qint64 shown = -1;   // start time in ms of the frame on the surface
+        connect(sink, &QVideoSink::videoFrameChanged, this, [&shown](const QVideoFrame &f) {
+            if (f.isValid())
+                shown = f.startTime() / 1000;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(loader->isLoaded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown > 900, 10000);   // played on to the last frames
+        QTRY_COMPARE_WITH_TIMEOUT(p->playPause()->currentLabel(), QStringLiteral("play"), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown >= 0 && shown < 300, qPrintable(QStringLiteral("showing %1 ms").arg(shown)), 3000);
+        QTest::qWait(500);
+        QVERIFY2(shown < 300, qPrintable(QStringLiteral("moved on to %1 ms").arg(shown)));
+        QCOMPARE(p->playPause()->currentLabel(), QStringLiteral("play"));
+        QVERIFY(!loader->isPlaying());
+        m_stage->window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/video-end.png"));
+    }
+
     void leavingReleasesThePipelineQuietly()
     {
         Model::getInstance().Final_Video_Path = m_video;
