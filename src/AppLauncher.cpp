@@ -64,6 +64,7 @@ bool AppLauncher::start(bool show)
         qWarning() << "the shell layout did not load:" << m_view->errors();
         return false;
     }
+    stage::ModuleHost::attachShellParts(root);
     // The window's own resize event can come after the first page has laid itself out (it is
     // queued until the platform window exists): give the stage its size now.
     m_view->contentItem()->setSize(m_view->size());

@@ -1,7 +1,7 @@
-// The shell's own children. The page holder ("MainLoader") is created by the shell at start.
+// The shell's own children, items only: their controllers are attached by name when the shell
+// starts. The page holder ("MainLoader") is created by the shell at start.
 import QtQuick
 import DorviStage 1.0
-import DorviPages 1.0
 import "../symbols"
 
 Item {
@@ -11,7 +11,7 @@ Item {
     height: 720
 
     // Star overlay after a game: frame 1 empty, frame 2 the background and the star panel.
-    Coins {
+    Clip {
         objectName: "CoinStructure_mc"
         width: 1280; height: 720
         totalFrames: 2
@@ -93,7 +93,7 @@ Item {
     Item {
         objectName: "back_mc"
         width: 1280; height: 720
-        BackButtonClip {
+        Clip {
             objectName: "back_btn"
             x: 1180; y: 16
             width: 84; height: 84
@@ -112,7 +112,7 @@ Item {
     }
 
     // The update dialog; it starts hidden and shows itself only when an update is offered.
-    MyVersionController {
+    Clip {
         objectName: "new_version_mc"
         width: 1280; height: 720
         visible: false

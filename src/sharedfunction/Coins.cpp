@@ -15,12 +15,9 @@
 
 QPointer<Coins> Coins::instance;
 
+DORVI_REGISTER_SHELL_PART(QStringLiteral("CoinStructure_mc"), Coins);
+
 namespace {
-void registerType()
-{
-    qmlRegisterType<Coins>("DorviPages", 1, 0, "Coins");
-}
-Q_COREAPP_STARTUP_FUNCTION(registerType)
 
 void playWinSound()
 {
@@ -34,21 +31,17 @@ void playWinSound()
 }
 } // namespace
 
-Coins::Coins(QQuickItem *parent) : stage::Clip(parent)
+Coins::Coins(QQuickItem *root) : stage::PageController(root)
 {
     instance = this;
-}
-
-void Coins::componentComplete()
-{
-    stage::Clip::componentComplete();
-    gotoAndStop(1);
-    setVisible(false);
+    if (stage::Clip *c = clip())
+        c->gotoAndStop(1);
+    root->setVisible(false);
 }
 
 stage::Clip *Coins::star(int i) const
 {
-    QQuickItem *panel = stage::findDescendant(const_cast<Coins *>(this), QStringLiteral("coin_mc"));
+    QQuickItem *panel = find(QStringLiteral("coin_mc"));
     return qobject_cast<stage::Clip *>(stage::findDescendant(panel, QStringLiteral("C%1").arg(i)));
 }
 
@@ -63,7 +56,7 @@ void Coins::alignToCenter(QQuickItem *obj, QQuickItem *mother_mc)
 
 void Coins::Show(quint32 coinCount)
 {
-    Coins *c = instance;
+    stage::Clip *c = instance ? instance->clip() : nullptr;
     if (!c) {
         qWarning("Coins::Show: no star overlay in the shell layout (CoinStructure_mc)");
         return;
@@ -82,7 +75,7 @@ void Coins::Show(quint32 coinCount)
     }
     c->setOpacity(0);
     c->setVisible(true);
-    QPointer<Coins> self(c);
+    QPointer<Coins> self(instance);
     stage::Tween::to(c, {{QStringLiteral("opacity"), 1.0}}, 2.0, stage::Ease::linear, [self, coinCount] {
         if (self)
             self->startStars(coinCount);
@@ -110,15 +103,15 @@ CoinsSignals &Coins::notifier()
 
 void Coins::hide()
 {
-    Coins *c = instance;
+    stage::Clip *c = instance ? instance->clip() : nullptr;
     if (!c || !c->isVisible())
         return;
     c->setVisible(false);
     // The fade-in and any star still waiting to light belong to this award only.
     stage::Tween::killTweensOf(c);
-    stage::Tween::killDelayedCallsTo(c);
+    stage::Tween::killDelayedCallsTo(instance);
     for (int i = 1; i <= int(Model::TOTAL_GAME_STAR); ++i) {
-        if (stage::Clip *s = c->star(i))
+        if (stage::Clip *s = instance->star(i))
             s->gotoAndStop(1);
     }
     Model::getInstance().TotalIncorrect = 0;

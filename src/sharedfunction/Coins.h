@@ -1,8 +1,10 @@
 #pragma once
-// The star overlay placed once in the shell as CoinStructure_mc: frame 1 empty, frame 2 with the
-// background bg_mc and the star panel coin_mc holding the star clips C1, C2, C3.
+// The controller of the star overlay placed once in the shell as the clip CoinStructure_mc:
+// frame 1 empty, frame 2 with the background bg_mc and the star panel coin_mc holding the star
+// clips C1, C2, C3.
 
 #include "stage/Clip.h"
+#include "stage/ModuleHost.h"
 
 #include <QPointer>
 
@@ -15,11 +17,13 @@ signals:
     void hidden();
 };
 
-class Coins : public stage::Clip
+class Coins : public stage::PageController
 {
     Q_OBJECT
 public:
-    explicit Coins(QQuickItem *parent = nullptr);
+    explicit Coins(QQuickItem *root);
+    // The overlay's clip in the shell.
+    stage::Clip *clip() const { return qobject_cast<stage::Clip *>(root()); }
 
     static QPointer<Coins> instance;
     static CoinsSignals &notifier();
@@ -35,9 +39,6 @@ public:
 
     // How many star clips are lit (on a frame past 1).
     static int litStars();
-
-protected:
-    void componentComplete() override;
 
 private:
     void startStars(quint32 coinCount);

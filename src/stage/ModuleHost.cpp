@@ -271,6 +271,44 @@ bool ModuleHost::hasController(const QString &pageName)
     return factories().contains(pageName);
 }
 
+namespace {
+QHash<QString, ModuleHost::ControllerFactory> &shellParts()
+{
+    static QHash<QString, ModuleHost::ControllerFactory> parts;
+    return parts;
+}
+} // namespace
+
+void ModuleHost::registerShellPart(const QString &itemName, ControllerFactory factory)
+{
+    shellParts().insert(itemName, std::move(factory));
+}
+
+int ModuleHost::attachShellParts(QQuickItem *shellRoot)
+{
+    if (!shellRoot)
+        return 0;
+    int attached = 0;
+    for (auto it = shellParts().cbegin(); it != shellParts().cend(); ++it) {
+        QQuickItem *item = shellRoot->objectName() == it.key() ? shellRoot : findDescendant(shellRoot, it.key());
+        if (!item) {
+            qWarning().noquote() << "the shell layout has no item" << it.key() << "for its controller";
+            continue;
+        }
+        it.value()(item);
+        ++attached;
+    }
+    return attached;
+}
+
+PageController *ModuleHost::attachShellPart(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    const auto f = shellParts().value(item->objectName());
+    return f ? f(item) : nullptr;
+}
+
 QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
 {
     if (!g_engine || !platform::isPlainName(name))

@@ -130,6 +130,14 @@ public:
     static void registerController(const QString &pageName, ControllerFactory factory);
     static bool hasController(const QString &pageName);
 
+    // The shell's layout holds items only; its behaviour is attached like a page's: each
+    // controller registered for an item name is made for the first item of that name (the root
+    // itself or a descendant). Returns how many were attached.
+    static void registerShellPart(const QString &itemName, ControllerFactory factory);
+    static int attachShellParts(QQuickItem *shellRoot);
+    // The controller registered for item's own name, made for it (null when none is registered).
+    static PageController *attachShellPart(QQuickItem *item);
+
     // Library symbol: <application folder>/assets/symbols/<name>.qml, created as a child of parent.
     static QQuickItem *createSymbol(const QString &name, QQuickItem *parent);
 };
@@ -140,6 +148,14 @@ public:
 #define DORVI_REGISTER_PAGE(pageName, ControllerClass)                                              \
     static const bool DORVI_PAGE_CONCAT(dorvi_registered_page_, __LINE__) = [] {                                   \
         ::stage::ModuleHost::registerController(pageName, [](QQuickItem *root) {                  \
+            return new ControllerClass(root);                                                     \
+        });                                                                                        \
+        return true;                                                                               \
+    }()
+
+#define DORVI_REGISTER_SHELL_PART(itemName, ControllerClass)                                        \
+    static const bool DORVI_PAGE_CONCAT(dorvi_registered_part_, __LINE__) = [] {                                   \
+        ::stage::ModuleHost::registerShellPart(itemName, [](QQuickItem *root) {                   \
             return new ControllerClass(root);                                                     \
         });                                                                                        \
         return true;                                                                               \

@@ -51,7 +51,7 @@ class TestBackButton : public QObject
         m_app = std::make_unique<AppLauncher>();
         QVERIFY(pagestest::start(*m_app, 2));
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
-        QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->property("dorviPressEffect").toBool());
+        QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->clip()->property("dorviPressEffect").toBool());
     }
 
 private Q_SLOTS:
@@ -211,7 +211,7 @@ private Q_SLOTS:
 
     void hideThenShowGrowsAgainAfterTheDelay()
     {
-        BackButtonClip *b = BackButtonClip::instance;
+        stage::Clip *b = BackButtonClip::instance ? BackButtonClip::instance->clip() : nullptr;
         stage::Ticker::instance().setManual(true);
         BackButtonClip::hide();
         stage::Ticker::instance().advance(600);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         XLoading::CurrentPage = XLoading::LastRequest = "bank";
         BackButtonClip::hide();
         BackButtonClip::show();
-        BackButtonClip *b = BackButtonClip::instance;
+        stage::Clip *b = BackButtonClip::instance ? BackButtonClip::instance->clip() : nullptr;
         QTRY_COMPARE(b->scale(), 1.0);
         stage::Ticker::instance().setManual(true);
         const QPoint centre = testenv::tapPoint(b).toPoint();
@@ -255,7 +255,7 @@ private Q_SLOTS:
         XLoading::CurrentPage = XLoading::LastRequest = "bank";
         BackButtonClip::hide();
         BackButtonClip::show();
-        BackButtonClip *b = BackButtonClip::instance;
+        stage::Clip *b = BackButtonClip::instance ? BackButtonClip::instance->clip() : nullptr;
         QTRY_COMPARE(b->scale(), 1.0);
         testenv::tap(b);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("main"));
@@ -364,7 +364,7 @@ private Q_SLOTS:
         BackButtonClip::action();
         QVERIFY(!SuccessFunction::isPending());
         QTest::qWait(1300);
-        QVERIFY(!Coins::instance->isVisible());
+        QVERIFY(!Coins::instance->clip()->isVisible());
     }
 };
 

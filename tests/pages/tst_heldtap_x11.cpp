@@ -122,7 +122,7 @@ private Q_SLOTS:
         }
 
         // The back button, and at once the cup with bars waiting.
-        hold(BackButtonClip::instance, holdMs);
+        hold(BackButtonClip::instance->clip(), holdMs);
         QVERIFY(waitForPage(QStringLiteral("main")));
         GlobalStorage::save(GlobalStorageTableList::TOTAL_SHEMSH + QStringLiteral("3"), 4);
         XLoading::loadMovie(QStringLiteral("cup"));

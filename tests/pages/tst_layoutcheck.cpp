@@ -130,11 +130,11 @@ const QList<DialogCase> &dialogCases()
         // First: the server has a newer version, and the shell asks at start-up.
         {"update_dialog", "main", nullptr, [] {
              QDeadlineTimer d(5000);
-             while (!(myVersionController::instance && myVersionController::instance->isVisible()) && !d.hasExpired()) {
+             while (!(myVersionController::instance && myVersionController::instance->clip()->isVisible()) && !d.hasExpired()) {
                  stage::Ticker::instance().advance(50);
                  QTest::qWait(10);
              }
-             return static_cast<QQuickItem *>(myVersionController::instance.data());
+             return (myVersionController::instance ? myVersionController::instance->root() : nullptr);
          }},
         {"lesson_chooser", "book", lessonOne, [] {
              return tapAndTake(pagePart("lside_mc.selectlesson_mc"), pagePart("select_lesson_mc"));
@@ -152,7 +152,7 @@ const QList<DialogCase> &dialogCases()
              // The fade-in, then the stars light one by one.
              for (int i = 0; i < 80; ++i)
                  stage::Ticker::instance().advance(50);
-             return static_cast<QQuickItem *>(Coins::instance.data());
+             return (Coins::instance ? Coins::instance->root() : nullptr);
          }},
         {"message_box", "main", gradeMenu, [] {
              MsgBox::showDialogTwoButton(QStringLiteral("همهٔ فایل‌های این درس پاک شوند؟"), [] {}, QStringLiteral("بله"));
@@ -499,14 +499,14 @@ private Q_SLOTS:
             }
             check(where, dialog);
             // The back button, where the dialog leaves it, stays within reach.
-            if (QQuickItem *back = BackButtonClip::instance; back && shownOnScreen(back) && BackButtonClip::takingPresses())
+            if (QQuickItem *back = BackButtonClip::instance ? BackButtonClip::instance->root() : nullptr; back && shownOnScreen(back) && BackButtonClip::takingPresses())
                 check(where, back);
             shoot(sizeName, name);
             Coins::hide();
             if (PdfViewer::instance)
                 PdfViewer::instance->close();
-            if (myVersionController::instance && myVersionController::instance->isVisible())
-                testenv::tap(stage::findDescendant(myVersionController::instance, QStringLiteral("no_mc")));
+            if (myVersionController::instance && myVersionController::instance->clip()->isVisible())
+                testenv::tap(stage::findDescendant(myVersionController::instance->clip(), QStringLiteral("no_mc")));
             if (MsgBox::isOpen())
                 testenv::tap(stage::findDescendant(MsgBox::clip(), QStringLiteral("deny_mc")));
         }

@@ -37,7 +37,7 @@ int litStarsOnScreen()
 {
     int lit = 0;
     for (int i = 1; i <= 3; ++i) {
-        auto *s = qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance, QStringLiteral("C%1").arg(i)));
+        auto *s = qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance->clip(), QStringLiteral("C%1").arg(i)));
         if (s && s->currentFrame() > 1)
             ++lit;
     }
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QTRY_COMPARE(pagestest::currentModuleName(), QStringLiteral("main"));
         // The overlay starts hidden, on its empty frame.
         QVERIFY(Coins::instance);
-        QVERIFY(!Coins::instance->isVisible());
-        QCOMPARE(Coins::instance->currentFrame(), 1);
+        QVERIFY(!Coins::instance->clip()->isVisible());
+        QCOMPARE(Coins::instance->clip()->currentFrame(), 1);
     }
     void cleanupTestCase()
     {
@@ -145,11 +145,11 @@ private Q_SLOTS:
             // A wrong answer reported after the save changes neither result: both come from one count.
             SuccessFunction::HalkIncorrectCall(3);
             // The game's sound fades for 1 s, then the overlay fades in with the win sound.
-            QVERIFY(!Coins::instance->isVisible());
+            QVERIFY(!Coins::instance->clip()->isVisible());
             ticker().advance(1000);
-            QTRY_VERIFY(Coins::instance->isVisible());
+            QTRY_VERIFY(Coins::instance->clip()->isVisible());
             QCOMPARE(platform::group("holder")->volume(), 0.0);
-            QCOMPARE(Coins::instance->currentFrame(), 2);
+            QCOMPARE(Coins::instance->clip()->currentFrame(), 2);
             QVERIFY(platform::fakeaudio::log().filter("Wining.mp3").size() >= 1);
             QVERIFY(!BackButtonClip::takingPresses());
             ticker().advance(1950);
@@ -162,7 +162,7 @@ private Q_SLOTS:
             // Back leaves the game: overlay gone, stars unlit, counter reset, sound back.
             BackButtonClip::action();
             QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
-            QVERIFY(!Coins::instance->isVisible());
+            QVERIFY(!Coins::instance->clip()->isVisible());
             QCOMPARE(litStarsOnScreen(), 0);
             QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
             ticker().advance(1100);
@@ -179,7 +179,7 @@ private Q_SLOTS:
         Coins::Show(2);
         ticker().advance(2000);
         auto star = [](int i) {
-            return qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance, QStringLiteral("C%1").arg(i)));
+            return qobject_cast<stage::Clip *>(stage::findDescendant(Coins::instance->clip(), QStringLiteral("C%1").arg(i)));
         };
         ticker().advance(80);
         QCOMPARE(star(1)->currentFrame(), 1);
@@ -198,15 +198,15 @@ private Q_SLOTS:
         playGame(0);
         ticker().setManual(true);
         ticker().advance(2000 + 1000 + 2000 + 150);   // C1 lit, C2 and C3 still to come
-        QVERIFY(Coins::instance->isVisible());
+        QVERIFY(Coins::instance->clip()->isVisible());
         QCOMPARE(litStarsOnScreen(), 1);
-        BackButtonClip *b = BackButtonClip::instance;
+        stage::Clip *b = BackButtonClip::instance ? BackButtonClip::instance->clip() : nullptr;
         QCOMPARE(b->scale(), 1.0);
         ticker().setManual(false);
         testenv::tap(b);   // a real tap on the on-screen button
         ticker().setManual(true);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
-        QVERIFY(!Coins::instance->isVisible());
+        QVERIFY(!Coins::instance->clip()->isVisible());
         ticker().advance(1000);
         QCOMPARE(litStarsOnScreen(), 0);
         QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void hideWhileHiddenChangesNothing()
     {
-        QVERIFY(!Coins::instance->isVisible());
+        QVERIFY(!Coins::instance->clip()->isVisible());
         Model::getInstance().TotalIncorrect = 5;
         stage::Tween::killTweensOf(platform::group("holder"));
         platform::group("holder")->setVolume(0.5);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         ticker().setManual(true);
         Coins::Show(3);
         ticker().advance(2000 + 700);
-        QVERIFY(Coins::instance->isVisible());
+        QVERIFY(Coins::instance->clip()->isVisible());
         QCOMPARE(advert.shows(), 0);
         Coins::hide();
         QCOMPARE(advert.shows(), 1);

@@ -114,9 +114,9 @@ class TestSandbox : public QObject
     // Presses the back button through the window and waits until it has led off the page.
     void pressBack(const QString from)
     {
-        QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->isVisible() && BackButtonClip::takingPresses());
-        QTRY_VERIFY(BackButtonClip::instance->scale() > 0.99);
-        testenv::tap(BackButtonClip::instance);
+        QTRY_VERIFY(BackButtonClip::instance && BackButtonClip::instance->clip()->isVisible() && BackButtonClip::takingPresses());
+        QTRY_VERIFY(BackButtonClip::instance->clip()->scale() > 0.99);
+        testenv::tap(BackButtonClip::instance->clip());
         QTRY_VERIFY(XLoading::CurrentPage != from);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
     void gameReachesNoAppItem()
     {
-        QPointer<BackButtonClip> back = BackButtonClip::instance;
+        QPointer<QQuickItem> back = BackButtonClip::instance->clip();
         const int appItems = int(window()->contentItem()->findChildren<QQuickItem *>().size());
         open(install(QStringLiteral("walk_parents.dpm")));
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);

@@ -70,13 +70,13 @@ class TestUpdateDialog : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(app.view()));
     }
 
-    static myVersionController *dialog() { return myVersionController::instance; }
+    static QQuickItem *dialog() { return myVersionController::instance ? myVersionController::instance->clip() : nullptr; }
     static QQuickItem *part(const QString &name) { return stage::findDescendant(dialog(), name); }
 
     // The reply has been handled: the dialog shows itself or has left the shell.
     static bool settled()
     {
-        myVersionController *d = dialog();
+        QQuickItem *d = dialog();
         return d && (d->isVisible() || !d->parentItem());
     }
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         AppLauncher app;
         startApp(app);
-        QPointer<myVersionController> d = dialog();
+        QPointer<QQuickItem> d = dialog();
         QVERIFY(d);
         QVERIFY(!d->isVisible());
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
         AppLauncher app;
         startApp(app);
         QTRY_VERIFY(settled());
-        QPointer<myVersionController> d = dialog();
+        QPointer<QQuickItem> d = dialog();
         QVERIFY(d && d->isVisible());
         QQuickItem *halo = part("halo_mc");
         QCOMPARE(halo->size(), QSizeF(app.view()->width(), app.view()->height()));

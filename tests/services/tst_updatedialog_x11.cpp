@@ -64,11 +64,11 @@ class TestUpdateDialogX11 : public QObject
         m_app->view()->requestActivate();
         QVERIFY(xdotool({"windowfocus", "--sync", QString::number(m_app->view()->winId())}));
         QTRY_COMPARE(XLoading::CurrentPage, QStringLiteral("section"));
-        QTRY_VERIFY(myVersionController::instance && myVersionController::instance->isVisible());
+        QTRY_VERIFY(myVersionController::instance && myVersionController::instance->clip()->isVisible());
         QTRY_COMPARE(part("content_mc")->opacity(), 1.0);
     }
 
-    QQuickItem *part(const QString &name) { return stage::findDescendant(myVersionController::instance, name); }
+    QQuickItem *part(const QString &name) { return stage::findDescendant(myVersionController::instance->clip(), name); }
     QQuickItem *onPage(const QString &name)
     {
         return stage::findDescendant(XLoading::MainLoader, name);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         tap(part("yes_mc"));
         QTRY_COMPARE(opener()->opened.size(), before + 1);
         QCOMPARE(opener()->opened.last(), QUrl("https://example.org/dorvi.apk"));
-        QVERIFY(myVersionController::instance->isVisible());
+        QVERIFY(myVersionController::instance->clip()->isVisible());
     }
 
     void optionalUpdateGoesAwayWithNo()
@@ -137,7 +137,7 @@ private Q_SLOTS:
         chooseFirstGrade();
         QTest::qWait(600);
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("section"));
-        QPointer<myVersionController> d = myVersionController::instance;
+        QPointer<QQuickItem> d = myVersionController::instance->clip();
         tap(part("no_mc"));
         QTRY_VERIFY(!d->parentItem());
         shot("after_no");

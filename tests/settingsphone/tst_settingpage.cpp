@@ -496,9 +496,10 @@ void TestSettingPage::dialogsHideTheBackButton()
 {
     Pages pages;
     QQmlComponent component(stage::ModuleHost::engine());
-    component.setData("import DorviPages 1.0\nBackButtonClip {}\n", QUrl());
+    component.setData("import DorviStage 1.0\nClip { objectName: \"back_btn\" }\n", QUrl());
     std::unique_ptr<QObject> made(component.create());
     QVERIFY2(made, qPrintable(component.errorString()));
+    QVERIFY(stage::ModuleHost::attachShellPart(qobject_cast<QQuickItem *>(made.get())));
     QTRY_VERIFY(BackButtonClip::instance);
     SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
     QVERIFY(page);

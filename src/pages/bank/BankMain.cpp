@@ -70,7 +70,7 @@ void BankMain::buildPage()
         // Left of the shared back button, which shows in the same corner on this page.
         double right = ScaleManager::getStageWidth(star);
         // Its width at rest: it may still be growing in.
-        BackButtonClip *back = BackButtonClip::instance;
+        QQuickItem *back = BackButtonClip::instance ? BackButtonClip::instance->root() : nullptr;
         if (back && back->parentItem())
             right -= back->parentItem()->mapRectToScene(QRectF(back->position(), back->size())).width() + 8 * star->scale();
         star->setPosition(QPointF(right, 0));

@@ -27,21 +27,32 @@ stage::BackControl &control()
     return stage::BackControl::instance();
 }
 
-void registerType()
+void listen()
 {
-    qmlRegisterType<BackButtonClip>("DorviPages", 1, 0, "BackButtonClip");
     BackButtonClip::listenToControl();
 }
-Q_COREAPP_STARTUP_FUNCTION(registerType)
+Q_COREAPP_STARTUP_FUNCTION(listen)
 
 const QString kMain = QStringLiteral("main");
 const QString kBook = QStringLiteral("book");
 } // namespace
 
-BackButtonClip::BackButtonClip(QQuickItem *parent) : stage::Clip(parent)
+DORVI_REGISTER_SHELL_PART(QStringLiteral("back_btn"), BackButtonClip);
+
+BackButtonClip::BackButtonClip(QQuickItem *root) : stage::PageController(root)
 {
     instance = this;
     control().clear();
+    // It starts hidden and stays so until the first page that shows it.
+    root->setScale(0);
+    applyPressState();
+    QPointer<BackButtonClip> self(this);
+    auto frameId = std::make_shared<stage::Ticker::FrameId>(0);
+    *frameId = stage::Ticker::instance().onFrame(this, [self, frameId] {
+        stage::Ticker::instance().remove(*frameId);
+        if (self)
+            self->setUp();
+    });
 }
 
 BackButtonClip::~BackButtonClip() = default;
@@ -58,37 +69,25 @@ void BackButtonClip::listenToControl()
     });
 }
 
-void BackButtonClip::componentComplete()
-{
-    stage::Clip::componentComplete();
-    // It starts hidden and stays so until the first page that shows it.
-    setScale(0);
-    applyPressState();
-    QPointer<BackButtonClip> self(this);
-    auto frameId = std::make_shared<stage::Ticker::FrameId>(0);
-    *frameId = stage::Ticker::instance().onFrame(this, [self, frameId] {
-        stage::Ticker::instance().remove(*frameId);
-        if (self)
-            self->setUp();
-    });
-}
-
 void BackButtonClip::setUp()
 {
-    setMouseChildren(false);
-    stage::Events::on(this, stage::EventType::Click, this, [](stage::Event &) {
+    QQuickItem *button = root();
+    if (!button)
+        return;
+    stage::setMouseChildren(button, false);
+    stage::Events::on(button, stage::EventType::Click, this, [](stage::Event &) {
         if (control().takingPresses())
             action();
     });
-    SharedDorviPavrelLib::initDownUpEffect(this);
+    SharedDorviPavrelLib::initDownUpEffect(button);
     layOut();
     // The first page of a run may come before the window has its full size.
-    ScaleManager::onStageResize(this, this, [this] { layOut(); });
+    ScaleManager::onStageResize(button, this, [this] { layOut(); });
 }
 
 void BackButtonClip::layOut()
 {
-    QQuickItem *holder = parentItem();
+    QQuickItem *holder = root() ? root()->parentItem() : nullptr;
     if (!holder)
         return;
     holder->setTransformOrigin(QQuickItem::TopLeft);
@@ -100,8 +99,8 @@ void BackButtonClip::layOut()
 
 void BackButtonClip::applyPressState()
 {
-    if (instance)
-        stage::setMouseEnabled(instance, control().takingPresses());
+    if (instance && instance->root())
+        stage::setMouseEnabled(instance->root(), control().takingPresses());
 }
 
 void BackButtonClip::show()
@@ -111,10 +110,10 @@ void BackButtonClip::show()
 
 void BackButtonClip::grow()
 {
-    BackButtonClip *b = instance;
+    stage::Clip *b = instance ? instance->clip() : nullptr;
     if (!b)
         return;
-    b->applyPressState();
+    applyPressState();
     // A grow or shrink still waiting (delayed) would take the scale over later. That also ends
     // a press look's fade back when the press hid the button: it comes back at rest, not darkened.
     stage::Tween::killTweensOf(b);
@@ -136,10 +135,10 @@ void BackButtonClip::hide()
 
 void BackButtonClip::shrink()
 {
-    BackButtonClip *b = instance;
+    stage::Clip *b = instance ? instance->clip() : nullptr;
     if (!b)
         return;
-    b->applyPressState();
+    applyPressState();
     stage::Tween::killTweensOf(b);
     stage::Tween::to(b, {{QStringLiteral("scale"), 0.0}}, 0.5, stage::Ease::strongInOut);
 }

@@ -1,17 +1,21 @@
 #pragma once
-// The one back button of the app, placed in the shell's back_mc above every page. It decides by
-// itself where back leads, from the current page's name and a few navigation fields.
+// The controller of the one back button of the app, the clip back_btn in the shell's back_mc
+// above every page. It decides by itself where back leads, from the current page's name and a
+// few navigation fields.
 
 #include "stage/Clip.h"
+#include "stage/ModuleHost.h"
 
 #include <QPointer>
 
-class BackButtonClip : public stage::Clip
+class BackButtonClip : public stage::PageController
 {
     Q_OBJECT
 public:
-    explicit BackButtonClip(QQuickItem *parent = nullptr);
+    explicit BackButtonClip(QQuickItem *root);
     ~BackButtonClip() override;
+    // The button's clip in the shell.
+    stage::Clip *clip() const { return qobject_cast<stage::Clip *>(root()); }
 
     // The button placed last; all other code reaches it only through these statics.
     static QPointer<BackButtonClip> instance;
@@ -35,13 +39,10 @@ public:
     // Where back leads from `page` with the current navigation fields; without side effects.
     static QString routeFor(const QString &page);
 
-protected:
-    void componentComplete() override;
-
 private:
     static void grow();
     static void shrink();
     void setUp();
     void layOut();
-    void applyPressState();
+    static void applyPressState();
 };

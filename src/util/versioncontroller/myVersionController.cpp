@@ -32,30 +32,19 @@ QString &myVersionController::AttackURL = platform::AppState::part<myVersionCont
 QPointer<myVersionController> &myVersionController::instance =
     platform::AppState::part<myVersionController::State>().instance;
 
-namespace {
-void registerType()
-{
-    qmlRegisterType<myVersionController>("DorviPages", 1, 0, "MyVersionController");
-}
-Q_COREAPP_STARTUP_FUNCTION(registerType)
+DORVI_REGISTER_SHELL_PART(QStringLiteral("new_version_mc"), myVersionController);
 
+namespace {
 const QString kNo = QStringLiteral("no_mc");
 const QString kYes = QStringLiteral("yes_mc");
 const QString kForceLabel = QStringLiteral("force_download");
 } // namespace
 
-myVersionController::myVersionController(QQuickItem *parent) : stage::Clip(parent)
+myVersionController::myVersionController(QQuickItem *root) : stage::PageController(root)
 {
     instance = this;
-}
-
-myVersionController::~myVersionController() = default;
-
-void myVersionController::componentComplete()
-{
-    stage::Clip::componentComplete();
     // Invisible from the start until a reply offers an update.
-    setVisible(false);
+    root->setVisible(false);
     // On the frame after the shell's construction, so the market id the start-up settles is final.
     QPointer<myVersionController> self(this);
     auto frameId = std::make_shared<stage::Ticker::FrameId>(0);
@@ -65,6 +54,8 @@ void myVersionController::componentComplete()
             self->firstFrame();
     });
 }
+
+myVersionController::~myVersionController() = default;
 
 void myVersionController::alignToCenter(QQuickItem *mother, QQuickItem *obj)
 {
@@ -81,11 +72,11 @@ void myVersionController::firstFrame()
     if (m_started)
         return;
     m_started = true;
-    QQuickItem *content = stage::child(this, QStringLiteral("content_mc"));
+    QQuickItem *content = child(QStringLiteral("content_mc"));
     fitToStage();
     // The window may still change size after the first frame (the switch to full screen comes
     // late on some systems); a veil left smaller than the stage would let presses through.
-    if (QQuickItem *stageItem = stage::stageOf(this)) {
+    if (QQuickItem *stageItem = stage::stageOf(root())) {
         connect(stageItem, &QQuickItem::widthChanged, this, &myVersionController::fitToStage);
         connect(stageItem, &QQuickItem::heightChanged, this, &myVersionController::fitToStage);
     }
@@ -104,14 +95,17 @@ void myVersionController::firstFrame()
 
 void myVersionController::fitToStage()
 {
-    QQuickItem *content = stage::child(this, QStringLiteral("content_mc"));
-    QQuickItem *halo = stage::child(this, QStringLiteral("halo_mc"));
+    QQuickItem *dialog = root();
+    if (!dialog)
+        return;
+    QQuickItem *content = child(QStringLiteral("content_mc"));
+    QQuickItem *halo = child(QStringLiteral("halo_mc"));
     kit::scaleSameAsSource(content);
     if (halo) {
-        halo->setSize(QSizeF(kit::stageWidth(this), kit::stageHeight(this)));
+        halo->setSize(QSizeF(kit::stageWidth(dialog), kit::stageHeight(dialog)));
         halo->setPosition(QPointF(0, 0));
     }
-    setPosition(QPointF(0, 0));
+    dialog->setPosition(QPointF(0, 0));
     alignToCenter(halo, content);
 }
 
@@ -159,7 +153,7 @@ void myVersionController::handleReply(const VersionControllerInfo &info)
 void myVersionController::show(const VersionControllerInfo &info)
 {
     AttackURL = info.AttackURL;
-    QQuickItem *content = stage::child(this, QStringLiteral("content_mc"));
+    QQuickItem *content = child(QStringLiteral("content_mc"));
     if (content) {
         content->setOpacity(0);
         stage::Tween::to(content, {{QStringLiteral("opacity"), 1.0}}, FADE_SECONDS, stage::Ease::backOut);
@@ -172,14 +166,18 @@ void myVersionController::show(const VersionControllerInfo &info)
         if (QQuickItem *yes = stage::findDescendant(content, kYes))
             yes->setX(FORCED_YES_X);
     }
-    setOpacity(1);
-    setVisible(true);
+    if (QQuickItem *dialog = root()) {
+        dialog->setOpacity(1);
+        dialog->setVisible(true);
+    }
 }
 
 void myVersionController::removeSelf()
 {
-    setVisible(false);
-    stage::removeChild(this);
+    if (QQuickItem *dialog = root()) {
+        dialog->setVisible(false);
+        stage::removeChild(dialog);
+    }
 }
 
 void myVersionController::buttonClicked(const QString &name)

@@ -1,23 +1,26 @@
 #pragma once
-// The update dialog, placed hidden in the shell as new_version_mc (QML type MyVersionController
-// in "DorviPages 1.0"). On its first frame it asks the version script whether to offer an update,
-// then shows itself (optional: yes and no; forced: yes only) or removes itself from the shell.
+// The controller of the update dialog, the clip new_version_mc placed hidden in the shell. On its
+// first frame it asks the version script whether to offer an update, then shows the dialog
+// (optional: yes and no; forced: yes only) or removes it from the shell.
 // Authored children: halo_mc (the veil over the stage) and content_mc (the 1280x720 panel with
 // yes_mc, no_mc and the text clip text_mc, whose label "force_download" holds the forced text).
 
 #include "stage/Clip.h"
+#include "stage/ModuleHost.h"
 #include "util/versioncontroller/VersionController.h"
 #include "util/versioncontroller/VersionControllerInfo.h"
 
 #include <QDateTime>
 #include <QPointer>
 
-class myVersionController : public stage::Clip
+class myVersionController : public stage::PageController
 {
     Q_OBJECT
 public:
-    explicit myVersionController(QQuickItem *parent = nullptr);
+    explicit myVersionController(QQuickItem *root);
     ~myVersionController() override;
+    // The dialog's clip in the shell.
+    stage::Clip *clip() const { return qobject_cast<stage::Clip *>(root()); }
 
     // Fields of the version check's part of the app state (State).
     struct State;
@@ -40,9 +43,6 @@ public:
     bool isChecking() const { return m_check != nullptr; }
     // Handling a reply (the check's completion runs this).
     void handleReply(const VersionControllerInfo &info);
-
-protected:
-    void componentComplete() override;
 
 private:
     void firstFrame();
