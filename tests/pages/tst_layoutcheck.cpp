@@ -289,9 +289,34 @@ QList<QPointF> textPoints(const QQuickItem *t)
         top = (t->height() - lineHeight) / 2;
     const double y = top + qMin(lineHeight / 2, 30.0);
     QList<QPointF> points;
-    for (double f : {0.05, 0.5, 0.95})
+    for (double f : {0.02, 0.5, 0.98})
         points << t->mapToScene(QPointF(left + cw * f, y));
     return points;
+}
+
+// What is drawn topmost at the scene point over the text, whether it takes presses or not: a
+// counter's plate or a decoration over a title hides it as much as a button does. Press tints and
+// glows come and go; they count only for a text of their own.
+const QQuickItem *drawnTopmostAt(const QQuickItem *item, const QPointF &p, const QQuickItem *text)
+{
+    if (!shown(item) || qFuzzyIsNull(item->scale()) || (stage::isEffectLayer(item) && !within(text, item)))
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(p));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> kids = item->childItems();
+    std::stable_sort(kids.begin(), kids.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto k = kids.crbegin(); k != kids.crend(); ++k) {
+        if (const QQuickItem *top = drawnTopmostAt(*k, p, text))
+            return top;
+    }
+    if (!inside || !item->flags().testFlag(QQuickItem::ItemHasContents))
+        return nullptr;
+    // A clear box with no border draws nothing.
+    if (item->inherits("QQuickRectangle") && item->property("color").value<QColor>().alpha() == 0
+        && item->property("border").value<QObject *>()->property("width").toDouble() <= 0)
+        return nullptr;
+    return item;
 }
 
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
@@ -367,26 +392,36 @@ class TestLayoutCheck : public QObject
                 }
             }
         }
+        // Two controls of different parts of the screen drawn into each other: a tap near the
+        // seam goes to either, and the one below is drawn cut.
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                QQuickItem *a = controls.at(i);
+                QQuickItem *b = controls.at(j);
+                if (within(a, b) || within(b, a) || !separateParts(a, b, stageItem))
+                    continue;
+                const QRectF both = testenv::drawnSceneRect(a).intersected(testenv::drawnSceneRect(b));
+                if (both.width() > 1 && both.height() > 1)
+                    m_faults << QStringLiteral("%1: %2 and %3 are drawn into each other (%4,%5 %6x%7)")
+                                    .arg(where, testenv::describe(a), testenv::describe(b))
+                                    .arg(both.x()).arg(both.y()).arg(both.width()).arg(both.height());
+            }
+        }
         QList<QQuickItem *> texts;
         collectTexts(root, texts);
         for (QQuickItem *t : texts) {
             const QString text = t->property("text").toString();
             if (text.trimmed().isEmpty())
                 continue;
-            // A text under a control of another part of the screen cannot be read: looked at
-            // at both ends of what it draws and in the middle.
+            // A text under what another part of the screen draws cannot be read: looked at at
+            // both ends of what it draws and in the middle.
             for (const QPointF &p : textPoints(t)) {
-                QQuickItem *over = testenv::hitAt(view(), p);
-                if (!over || within(t, over) || !separateParts(t, over, view()->contentItem()))
+                const QQuickItem *over = drawnTopmostAt(stageItem, p, t);
+                if (!over || within(over, t) || within(t, over) || !separateParts(t, over, stageItem))
                     continue;
-                const QQuickItem *control = over;
-                while (control && !(takesTaps(control) && testenv::drawnSceneRect(control).width() < screen.width() / 2))
-                    control = control->parentItem();
-                if (control) {
-                    m_faults << QStringLiteral("%1: text \"%2\" (%3) lies under %4 at (%5, %6)")
-                                    .arg(where, text.left(30), testenv::describe(t), testenv::describe(over)).arg(p.x()).arg(p.y());
-                    break;
-                }
+                m_faults << QStringLiteral("%1: text \"%2\" (%3) lies under %4 at (%5, %6)")
+                                .arg(where, text.left(30), testenv::describe(t), testenv::describe(over)).arg(p.x()).arg(p.y());
+                break;
             }
             // A title pushed off the screen's edge is cut for the child.
             const QList<QPointF> ends = textPoints(t);
@@ -397,7 +432,8 @@ class TestLayoutCheck : public QObject
                                 .arg(ends.first().y());
             const double cw = t->property("contentWidth").toDouble();
             const double ch = t->property("contentHeight").toDouble();
-            if (cw > t->width() + 2 || ch > t->height() + 2)
+            // A text wider than its box runs into its plate's edge: no slack across it.
+            if (cw > t->width() + 0.5 || ch > t->height() + 2)
                 m_faults << QStringLiteral("%1: text \"%2\" (%3) is %4x%5, its box %6x%7")
                                 .arg(where, text.left(30), testenv::describe(t)).arg(cw).arg(ch).arg(t->width()).arg(t->height());
         }
