@@ -164,7 +164,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fixture");
         QTest::newRow("behind a comment") << "import_comment.dpm";
-        QTest::newRow("under a qualifier") << "import_pages.dpm";
+        QTest::newRow("under a qualifier") << "import_qualified.dpm";
     }
     void appTypesCannotBeImported()
     {
