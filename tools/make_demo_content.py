@@ -137,7 +137,9 @@ class LessonVideo(Cached):
         seconds = float(subprocess.run(["soxi", "-D", wav], check=True, capture_output=True, text=True).stdout)
         for name, text in (("title.txt", self.title), ("subtitle.txt", self.subtitle)):
             with open(os.path.join(work, name), "w", encoding="utf-8") as f:
-                f.write(text)
+                # ffmpeg's text filter joins letters but draws the font's visible mark for a
+                # zero-width non-joiner; a space breaks the joining the same way and draws nothing.
+                f.write(text.replace("\u200c", " "))
         size = 46 if len(self.title) <= 16 else 38 if len(self.title) <= 24 else 30
         d = "%.2f" % seconds
         scene = ";".join([
