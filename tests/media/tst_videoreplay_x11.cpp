@@ -75,6 +75,15 @@ private Q_SLOTS:
         QVERIFY(makeTestVideo(m_video, 1.2));
     }
 
+    // The sink every frame the page's surface shows passes through, once the surface is made.
+    static QVideoSink *sinkOf(MediaVideoLoader *loader)
+    {
+        if (!QTest::qWaitFor([loader] { return loader->surface() != nullptr; }))
+            return nullptr;
+        QObject *output = loader->surface()->findChild<QObject *>(QStringLiteral("video_output"));
+        return output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
+    }
+
     void init() { m_stage = std::make_unique<Stage>(); }
     void cleanup() { m_stage.reset(); }
 
@@ -85,10 +94,7 @@ private Q_SLOTS:
         VideoMain *p = page();
         auto *loader = qobject_cast<MediaVideoLoader *>(p->loader());
         QVERIFY(loader);
-        QTRY_VERIFY(loader->surface());
-        auto *output = loader->surface()->findChild<QObject *>(QStringLiteral("video_output"));
-        QVERIFY(output);
-        auto *sink = output->property("videoSink").value<QVideoSink *>();
+        QVideoSink *sink = sinkOf(loader);
         QVERIFY(sink);
         QList<qint64> frames;   // start times in ms of the frames that reached the surface
         connect(sink, &QVideoSink::videoFrameChanged, this, [&frames](const QVideoFrame &f) {
@@ -137,10 +143,7 @@ private Q_SLOTS:
         VideoMain *p = page();
         auto *loader = qobject_cast<MediaVideoLoader *>(p->loader());
         QVERIFY(loader);
-        QTRY_VERIFY(loader->surface());
-        auto *output = loader->surface()->findChild<QObject *>(QStringLiteral("video_output"));
-        QVERIFY(output);
-        auto *sink = output->property("videoSink").value<QVideoSink *>();
+        QVideoSink *sink = sinkOf(loader);
         QVERIFY(sink);
         qint64 shown = -1;   // start time in ms of the frame on the surface
         connect(sink, &QVideoSink::videoFrameChanged, this, [&shown](const QVideoFrame &f) {

@@ -340,6 +340,20 @@ class TestLayoutCheck : public QObject
 
     QQuickView *view() const { return m_app->view(); }
 
+    // The app on its first page in a window of the given size, with the ticker stepped by hand.
+    bool startAt(QSize size)
+    {
+        m_app = std::make_unique<AppLauncher>();
+        if (!pagestest::start(*m_app, 1))
+            return false;
+        view()->resize(size);
+        if (!QTest::qWaitForWindowExposed(view())
+            || !QTest::qWaitFor([&] { return view()->contentItem()->size() == QSizeF(size); }))
+            return false;
+        stage::Ticker::instance().setManual(true);
+        return true;
+    }
+
     bool open(const QString &page)
     {
         XLoading::loadMovie(page);
@@ -468,12 +482,7 @@ private Q_SLOTS:
         const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         m_faults.clear();
         m_home = std::make_unique<testenv::FreshHome>();
-        m_app = std::make_unique<AppLauncher>();
-        QVERIFY(pagestest::start(*m_app, 1));
-        view()->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(view()));
-        QTRY_COMPARE(view()->contentItem()->size(), QSizeF(size));
-        stage::Ticker::instance().setManual(true);
+        QVERIFY(startAt(size));
 
         for (const PageCase &c : pageCases()) {
             const QString page = QString::fromLatin1(c.page);
@@ -506,12 +515,7 @@ private Q_SLOTS:
             QStringLiteral("version"), QStringLiteral("LastVersion=99.0.0&AttackURL=https%3A%2F%2Fexample.org%2Fdorvi.apk&tapsell_show=1"
                                                       "&tapsell_show_by_date=0&tapsell_show_by_date_bazaar=&force_download=false")));
         platform::Services::setServerBasesForTest("http://127.0.0.1:1/assets/", users.base().toString());
-        m_app = std::make_unique<AppLauncher>();
-        QVERIFY(pagestest::start(*m_app, 1));
-        view()->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(view()));
-        QTRY_COMPARE(view()->contentItem()->size(), QSizeF(size));
-        stage::Ticker::instance().setManual(true);
+        QVERIFY(startAt(size));
 
         for (const DialogCase &c : dialogCases()) {
             const QString name = QString::fromLatin1(c.name);
