@@ -29,6 +29,14 @@ void AppLauncher::initApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("selunombrin"));
     QCoreApplication::setApplicationName(QStringLiteral("dorvipavrel"));
+    // Qt sizes the texture atlas that small pictures share to the window: 2048x1024 at 1280x720,
+    // 4096x2048 on a 2340x1080 phone, 8 to 32 MB taken whole for a few badges and buttons. Ours
+    // fit in 512x512; a picture over 256 pixels gets a texture of its own either way. Read when
+    // the first window draws.
+    if (qEnvironmentVariableIsEmpty("QSG_ATLAS_WIDTH") && qEnvironmentVariableIsEmpty("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     static bool registered = false;
     if (!registered) {
         stage::registerQmlTypes();

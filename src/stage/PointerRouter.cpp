@@ -58,6 +58,27 @@ PointerRouter *PointerRouter::install(QQuickWindow *window)
     return router;
 }
 
+namespace {
+int g_hoverTakers = 0;
+
+// True when Qt Quick has nobody to give this move to: no item holds a press of its points and
+// no item follows the pointer without a press.
+bool moveIsForNobody(const QPointerEvent *event)
+{
+    if (PointerRouter::hoverTaken())
+        return false;
+    for (const QEventPoint &p : event->points()) {
+        if (event->exclusiveGrabber(p) || !event->passiveGrabbers(p).isEmpty())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+PointerRouter::HoverTaker::HoverTaker() { ++g_hoverTakers; }
+PointerRouter::HoverTaker::~HoverTaker() { --g_hoverTakers; }
+bool PointerRouter::hoverTaken() { return g_hoverTakers > 0; }
+
 PointerRouter *PointerRouter::of(QQuickWindow *window)
 {
     return routers().value(window, nullptr);
@@ -99,9 +120,12 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
         if (me->source() == Qt::MouseEventSynthesizedByQt || m_touchId >= 0)
             break;
         const QPointF pos = me->scenePosition();
-        if (event->type() == QEvent::MouseMove)
+        if (event->type() == QEvent::MouseMove) {
+            const QPointer<PointerRouter> self(this);
             move(pos);
-        else if (me->button() != Qt::LeftButton)
+            return self && moveIsForNobody(me);
+        }
+        if (me->button() != Qt::LeftButton)
             break;
         else if (event->type() == QEvent::MouseButtonPress)
             press(pos);
@@ -110,10 +134,14 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
         handleTouch(event);
         break;
+    case QEvent::TouchUpdate: {
+        const QPointer<PointerRouter> self(this);
+        handleTouch(event);
+        return self && moveIsForNobody(static_cast<QPointerEvent *>(event));
+    }
     case QEvent::TouchCancel:
         m_touchId = -1;
         if (m_pressed)

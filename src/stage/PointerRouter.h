@@ -2,7 +2,11 @@
 // One pointer router per window. It watches the window's mouse, primary touch point and wheel
 // events, hit-tests our display tree from the content item (the stage) and dispatches bubbling
 // Flash-style events: mouseDown, mouseMove, mouseUp, click, releaseOutside, mouseWheel.
-// It never consumes Qt's events, so QML MouseAreas keep working.
+// It passes presses, releases, the wheel and touch on to Qt Quick, so QML MouseAreas keep
+// working. A move is passed on only when some Qt Quick item holds the press, or while an item
+// that follows the pointer without a press is shown (a game's view, which keeps a HoverTaker):
+// for any other move Qt Quick would walk and map every item of the page looking for pointer
+// handlers, 90-150 us a move on the book page, for nobody.
 //
 // click goes to the lowest common ancestor of the press and release targets (Flash's rule):
 // press and release on the same object click that object; press on one child and release on
@@ -28,6 +32,17 @@ class PointerRouter : public QObject
 public:
     static PointerRouter *install(QQuickWindow *window);   // idempotent, one per window
     static PointerRouter *of(QQuickWindow *window);        // null when not installed
+
+    // Held by an item that needs Qt Quick's moves while no button is down (hover).
+    class HoverTaker
+    {
+    public:
+        HoverTaker();
+        ~HoverTaker();
+        HoverTaker(const HoverTaker &) = delete;
+        HoverTaker &operator=(const HoverTaker &) = delete;
+    };
+    static bool hoverTaken();
 
     QQuickWindow *window() const { return m_window; }
     QQuickItem *stage() const;

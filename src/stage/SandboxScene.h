@@ -6,6 +6,8 @@
 // The software renderer draws straight into the picture; with OpenGL (desktop and devices) the
 // scene renders into a texture of a context of its own, read back after each frame.
 
+#include "stage/PointerRouter.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -95,6 +97,7 @@ private:
     QPointer<QQuickWindow> m_appWindow;
     bool m_newFrame = false;
     bool m_pressed = false;
+    PointerRouter::HoverTaker m_hoverTaker;   // a game follows the pointer with no button down
 };
 
 } // namespace stage

@@ -78,7 +78,13 @@ Item {
     property int areaClicks: 0
     Rectangle {
         objectName: "a"; width: 100; height: 100
-        MouseArea { objectName: "area"; anchors.fill: parent; onClicked: areaClicks++ }
+        MouseArea { objectName: "area"; anchors.fill: parent; onClicked: areaClicks++; onPositionChanged: areaMoves++ }
+    }
+    property int areaMoves: 0
+    property int hoverMoves: 0
+    Rectangle {
+        objectName: "h"; x: 300; y: 150; width: 100; height: 40
+        MouseArea { anchors.fill: parent; hoverEnabled: true; onPositionChanged: hoverMoves++ }
     }
     Rectangle { objectName: "b"; x: 200; width: 100; height: 100 }
     Item {
@@ -197,6 +203,31 @@ Item {
         targets.clear();
         QTest::mouseMove(m_view.get(), QPoint(250, 50));
         QCOMPARE(targets, (QList<QObject *>{m_view->contentItem()}));
+    }
+
+    // Qt Quick gets the moves of a press one of its items took, and moves with no button down
+    // only while an item that follows the pointer (a game's view) holds a HoverTaker.
+    void qtQuickGetsOnlyTheMovesSomeoneTakes()
+    {
+        const int areaBefore = m_root->property("areaMoves").toInt();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(m_view.get(), QPoint(30, 30));
+        QTest::mouseMove(m_view.get(), QPoint(40, 40));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, QPoint(40, 40));
+        QVERIFY(m_root->property("areaMoves").toInt() >= areaBefore + 2);
+
+        const auto hoverMovesOver = [this] {
+            const int before = m_root->property("hoverMoves").toInt();
+            for (int x = 310; x < 390; x += 20)
+                QTest::mouseMove(m_view.get(), QPoint(x, 170));
+            return m_root->property("hoverMoves").toInt() - before;
+        };
+        QCOMPARE(hoverMovesOver(), 0);
+        {
+            PointerRouter::HoverTaker game;
+            QVERIFY(hoverMovesOver() >= 3);
+        }
+        QCOMPARE(hoverMovesOver(), 0);
     }
 
     void touchIsDeliveredOnce()
