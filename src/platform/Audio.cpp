@@ -252,25 +252,13 @@ void ensurePollTimer()
 class RealBackend : public AudioBackend
 {
 public:
-    RealBackend()
-    {
-        m_player.setAudioOutput(&m_output);
-        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
-                         [this](QMediaPlayer::MediaStatus s) { onStatus(s); });
-        QObject::connect(&m_player, &QMediaPlayer::durationChanged, &m_player, [this](qint64) {
-            if (m_events.durationChanged)
-                m_events.durationChanged();
-        });
-        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
-                         [this](QMediaPlayer::Error, const QString &text) {
-                             if (m_events.error)
-                                 m_events.error(text);
-                         });
-    }
+    RealBackend() { makePlayer(); }
     ~RealBackend() override
     {
-        m_player.disconnect();
-        m_player.stop();
+        m_player->disconnect();
+        if (!failed())
+            m_player->stop();
+        delete m_player;
     }
 
     void setEvents(Events events) override { m_events = std::move(events); }
@@ -278,50 +266,108 @@ public:
     {
         m_pendingSeek = -1;
         m_restartPending = false;
-        m_player.setSource(url);
+        m_url = url;
+        if (failed())
+            renewPlayer();
+        m_player->setSource(url);
     }
     void play(qint64 fromMs, int loops) override
     {
+        // A source that failed gets a fresh try on a fresh player: the file may be there now.
+        if (failed()) {
+            renewPlayer();
+            m_player->setSource(m_url);
+        }
         // The loops are counted here: with the player's own looping (a rewind at the end) the
         // sound output falls silent for good after a few rounds while the player still reports
         // playing, and a tune meant for the whole run would be lost.
-        m_player.setLoops(1);
+        m_player->setLoops(1);
         m_loopsLeft = qMax(0, loops);
         m_restartPending = false;
-        const auto status = m_player.mediaStatus();
+        const auto status = m_player->mediaStatus();
         if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia)
             m_pendingSeek = fromMs;
         else
-            m_player.setPosition(fromMs);
-        m_player.play();
+            m_player->setPosition(fromMs);
+        m_player->play();
     }
     void pause() override
     {
         m_restartPending = false;
-        m_player.pause();
+        m_player->pause();
     }
     void resume() override
     {
-        if (m_player.playbackState() == QMediaPlayer::PausedState)
-            m_player.play();
+        if (m_player->playbackState() == QMediaPlayer::PausedState)
+            m_player->play();
     }
     void stop() override
     {
         m_restartPending = false;
-        m_player.stop();
+        if (failed())
+            renewPlayer();
+        else
+            m_player->stop();
     }
-    void seek(qint64 ms) override { m_player.setPosition(ms); }
-    qint64 position() const override { return m_player.position(); }
-    qint64 duration() const override { return m_player.duration(); }
-    bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
-    void setVolume(double effective) override { m_output.setVolume(float(effective)); }
+    void seek(qint64 ms) override { m_player->setPosition(ms); }
+    qint64 position() const override { return m_player->position(); }
+    qint64 duration() const override { return m_player->duration(); }
+    bool isPlaying() const override
+    {
+        return m_player->playbackState() == QMediaPlayer::PlayingState && !failed();
+    }
+    void setVolume(double effective) override
+    {
+        m_volume = float(effective);
+        m_player->audioOutput()->setVolume(m_volume);
+    }
 
 private:
+    // A player whose source failed to open still says it plays, and stopping it or giving it a
+    // new source waits a whole second for its pipeline to change state; dropping it is instant.
+    bool failed() const
+    {
+        return m_player->mediaStatus() == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError;
+    }
+
+    void makePlayer()
+    {
+        m_player = new QMediaPlayer;
+        // Each player has an output of its own: an output handed on from a failed player may
+        // carry its broken state over.
+        auto *output = new QAudioOutput(m_player);
+        output->setVolume(m_volume);
+        m_player->setAudioOutput(output);
+        QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
+                         [this](QMediaPlayer::MediaStatus s) { onStatus(s); });
+        QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player, [this](qint64) {
+            if (m_events.durationChanged)
+                m_events.durationChanged();
+        });
+        QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player,
+                         [this](QMediaPlayer::Error, const QString &text) {
+                             if (m_events.error)
+                                 m_events.error(text);
+                         });
+    }
+
+    // Swaps the failed player for a fresh one without a source. The old one goes later: this may
+    // run inside one of its own signals (an error handler that stops the sound). Calls queued on
+    // it (a loop's restart) are dropped, since they would outlive this backend.
+    void renewPlayer()
+    {
+        QMediaPlayer *old = m_player;
+        old->disconnect();
+        QCoreApplication::removePostedEvents(old, QEvent::MetaCall);
+        old->deleteLater();
+        makePlayer();
+    }
+
     void onStatus(QMediaPlayer::MediaStatus s)
     {
         if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) {
             if (m_pendingSeek > 0)
-                m_player.setPosition(m_pendingSeek);
+                m_player->setPosition(m_pendingSeek);
             m_pendingSeek = -1;
         } else if (s == QMediaPlayer::EndOfMedia) {
             if (m_loopsLeft == 0 || --m_loopsLeft > 0) {
@@ -329,14 +375,14 @@ private:
                 // goes silent after some rounds in the same way. Queued, since the player is
                 // still finishing its own end when it tells of it.
                 m_restartPending = true;
-                QMetaObject::invokeMethod(&m_player, [this] {
-                    if (!m_restartPending)
+                QMetaObject::invokeMethod(m_player, [this, player = m_player] {
+                    if (!m_restartPending || player != m_player)
                         return;   // stopped, paused or loaded anew meanwhile
                     m_restartPending = false;
-                    const QUrl url = m_player.source();
-                    m_player.setSource(QUrl());
-                    m_player.setSource(url);
-                    m_player.play();
+                    const QUrl url = m_player->source();
+                    m_player->setSource(QUrl());
+                    m_player->setSource(url);
+                    m_player->play();
                 }, Qt::QueuedConnection);
                 return;
             }
@@ -344,13 +390,14 @@ private:
                 m_events.finished();
         } else if (s == QMediaPlayer::InvalidMedia) {
             if (m_events.error)
-                m_events.error(m_player.errorString());
+                m_events.error(m_player->errorString());
         }
     }
 
-    QMediaPlayer m_player;
-    QAudioOutput m_output;
+    QMediaPlayer *m_player = nullptr;   // owned; its output is its child
     Events m_events;
+    QUrl m_url;
+    float m_volume = 1.0f;
     qint64 m_pendingSeek = -1;
     int m_loopsLeft = 1;   // 0: forever
     bool m_restartPending = false;

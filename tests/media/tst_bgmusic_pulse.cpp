@@ -6,17 +6,16 @@
 
 #include "media/MediaFixture.h"
 #include "sharedfunction/SharedDorviPavrelLib.h"
+#include "support/PulseSink.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <cstdlib>
 
 using namespace mediafix;
 
 namespace {
 
-QString g_pulseDir;
 bool g_pulseUp = false;
 
 bool run(const QString &program, const QStringList &args, QByteArray *err = nullptr)
@@ -149,33 +148,14 @@ private Q_SLOTS:
     }
 };
 
-// The sound server must be there before the application looks for audio devices.
 int main(int argc, char **argv)
 {
-    QTemporaryDir pulse;
-    g_pulseDir = pulse.path();
-    qputenv("PULSE_RUNTIME_PATH", g_pulseDir.toLocal8Bit());
-    qputenv("PULSE_STATE_PATH", g_pulseDir.toLocal8Bit());
-    qputenv("PULSE_SERVER", ("unix:" + g_pulseDir + "/native").toLocal8Bit());
+    testenv::PulseNullSink pulse;
+    g_pulseUp = pulse.ok();
     qputenv("DORVI_AUDIO", "real");
-    // A server left behind by a killed run goes by itself a minute after its last client.
-    const QByteArray start = "pulseaudio --daemonize=yes --exit-idle-time=60 -n --log-target=stderr --log-level=error"
-                             " -L 'module-native-protocol-unix auth-anonymous=1 socket=" + g_pulseDir.toLocal8Bit() + "/native'"
-                             " -L 'module-null-sink sink_name=dorvi_null rate=22050 channels=1'";
-    g_pulseUp = std::system(start.constData()) == 0;
-    for (int i = 0; g_pulseUp && i < 50 && std::system("pactl info >/dev/null 2>&1") != 0; ++i)
-        QThread::msleep(100);
-    if (g_pulseUp)
-        g_pulseUp = std::system("pactl set-default-sink dorvi_null") == 0;
-    int rc;
-    {
-        QGuiApplication app(argc, argv);
-        TestBgMusic t;
-        rc = QTest::qExec(&t, argc, argv);
-    }
-    if (g_pulseUp)
-        std::system("pactl exit >/dev/null 2>&1");
-    return rc;
+    QGuiApplication app(argc, argv);
+    TestBgMusic t;
+    return QTest::qExec(&t, argc, argv);
 }
 
 #include "tst_bgmusic_pulse.moc"
