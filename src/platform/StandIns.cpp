@@ -433,11 +433,13 @@ void StandInVideoPlayer::dropPlayer()
 {
     if (!m_player && !m_surface)
         return;
+    // Destroyed, not stopped: stopping waits up to a second for the pipeline, a playing one or
+    // one whose file failed, while the player goes anyway.
     QMediaPlayer *player = m_player;
-    videosurface::release(player, m_surface);
+    QQuickItem *surface = m_surface;
     m_surface = nullptr;
     m_player = nullptr;
-    delete player;
+    videosurface::destroy(player, surface);
 }
 
 bool StandInPdfView::open(const QString &path)

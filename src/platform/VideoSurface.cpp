@@ -21,18 +21,6 @@ QQuickItem *attach(QMediaPlayer *player, QQuickItem *parent, double width, doubl
     return surface;
 }
 
-void release(QMediaPlayer *player, QQuickItem *surface)
-{
-    if (surface)
-        surface->setParentItem(nullptr);
-    if (player) {
-        player->stop();
-        player->setSource(QUrl());
-        player->setVideoOutput(nullptr);
-    }
-    delete surface;
-}
-
 void destroy(QMediaPlayer *player, QQuickItem *surface)
 {
     if (surface)

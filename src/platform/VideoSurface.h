@@ -13,15 +13,11 @@ namespace platform::videosurface {
 // is missing (the player then plays unseen).
 QQuickItem *attach(QMediaPlayer *player, QQuickItem *parent, double width, double height);
 
-// Takes player and surface down in the one order GStreamer accepts: the surface leaves its window
-// first (without a window it trades its sink element for a new one, which must still be in the
-// pipeline when the pipeline stops), then stop, clear the source, detach the output, and only
-// then destroy the surface. Either may be null.
-void release(QMediaPlayer *player, QQuickItem *surface);
-
-// The same for a player that goes too, and much faster: stopping a playing pipeline waits for
-// its sink up to a second, while destroying the player takes it down at once. The surface leaves
-// its window first, the output is detached, then the player and the surface are deleted.
+// Takes player and surface down in the one order GStreamer accepts, and fast: stopping a playing
+// pipeline (or one whose file failed) waits for its sink up to a second, while destroying the
+// player takes it down at once. The surface leaves its window first (without a window it trades
+// its sink element for a new one, which must still be in the pipeline when the pipeline goes),
+// the output is detached, then the player and the surface are deleted. Either may be null.
 void destroy(QMediaPlayer *player, QQuickItem *surface);
 
 } // namespace platform::videosurface

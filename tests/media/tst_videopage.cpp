@@ -282,7 +282,13 @@ private Q_SLOTS:
         QVERIFY(player->surface());
         QCOMPARE(player->surface()->window(), m_stage->window());
         QPointer<QQuickItem> surface = player->surface();
+        // The fixture has no such video: leaving a player whose file failed must not wait for its
+        // pipeline (a stop took a whole second).
+        QTRY_COMPARE_WITH_TIMEOUT(player->mediaPlayer()->mediaStatus(), QMediaPlayer::InvalidMedia, 5000);
+        QElapsedTimer leaving;
+        leaving.start();
         QVERIFY(m_stage->open(QStringLiteral("blank")));
+        QVERIFY2(leaving.elapsed() < 500, qPrintable(QStringLiteral("leaving took %1 ms").arg(leaving.elapsed())));
         QCOMPARE(player->log.mid(1), (QStringList{QStringLiteral("remove"), QStringLiteral("release")}));
         QVERIFY(!surface);
         QVERIFY(!player->mediaPlayer());
