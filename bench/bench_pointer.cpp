@@ -1,8 +1,9 @@
 // Cost of one pointer move over the book page's strip (30 items) in the whole app: from the
 // window's event to the end of our dispatch (the router's hit test, the Flash-style dispatch
 // and the pointer signal the scroller follows), and the whole move through Qt, which also
-// delivers it to Qt Quick's own items. Moves with the button up, and while dragging the strip.
-// Aim: under 30 us from the event to our dispatch done. Run: build/bench_pointer
+// delivers it to Qt Quick's own items when one takes it. Moves with the button up, and while
+// dragging the strip.
+// Aim: under 30 us for the whole move. Run: build/bench_pointer
 
 #include "BenchApp.h"
 #include "pages/book/BookMain.h"
@@ -95,6 +96,6 @@ int main(int argc, char **argv)
     std::printf("pointer move over the book page's strip (30 items), median of %d moves\n", moves);
     std::printf("  button up : event to our dispatch done %7.2f us; whole move through Qt %7.2f us\n", oursUp, wholeUp);
     std::printf("  dragging  : event to our dispatch done %7.2f us; whole move through Qt %7.2f us\n", oursDrag, wholeDrag);
-    std::printf("  aim under 30 us to our dispatch done: %s\n", std::max(oursUp, oursDrag) < 30 ? "met" : "NOT met");
+    std::printf("  aim under 30 us for the whole move: %s\n", std::max(wholeUp, wholeDrag) < 30 ? "met" : "NOT met");
     return 0;
 }
