@@ -33,14 +33,22 @@ struct Registry
     QHash<Events::ListenerId, ListenerPtr> byId;
     QHash<QObject *, QList<Events::ListenerId>> byOwner;
     QSet<QObject *> watched;
-    QHash<QString, int> typeCount;   // live listeners of each type
+    QHash<QString, int> typeCount;      // live listeners of each type
+    QHash<QString, int> captureCount;   // the capture listeners among them
     Events::ListenerId nextId = 1;
+
+    static void countDown(QHash<QString, int> &counts, const QString &type)
+    {
+        auto it = counts.find(type);
+        if (it != counts.end() && --it.value() <= 0)
+            counts.erase(it);
+    }
 
     void countOff(const ListenerPtr &l)
     {
-        auto it = typeCount.find(l->type);
-        if (it != typeCount.end() && --it.value() <= 0)
-            typeCount.erase(it);
+        countDown(typeCount, l->type);
+        if (l->useCapture)
+            countDown(captureCount, l->type);
     }
 
     void watch(QObject *obj)
@@ -175,12 +183,15 @@ void collectSubtree(QQuickItem *root, QList<QPointer<QQuickItem>> &out)
 
 void notifySubtree(QQuickItem *root, const QString &type)
 {
-    if (!root)
+    if (!root || !Events::anyListens(type))
         return;
+    // A page holds hundreds of items and few listen: without a capture listener of this type
+    // anywhere, only a node with a listener of its own has anything to run.
+    const bool anyCapture = registry().captureCount.contains(type);
     QList<QPointer<QQuickItem>> nodes;
     collectSubtree(root, nodes);
     for (const QPointer<QQuickItem> &node : nodes) {
-        if (!node)
+        if (!node || (!anyCapture && !Events::hasListener(node.data(), type)))
             continue;
         Event e(type, false, false);
         Events::dispatch(node.data(), e);
@@ -209,6 +220,8 @@ Events::ListenerId Events::on(QObject *node, const QString &type, QObject *owner
     r.byNode[node].append(l);
     r.byId.insert(l->id, l);
     ++r.typeCount[type];
+    if (useCapture)
+        ++r.captureCount[type];
     r.watch(node);
     if (owner) {
         r.byOwner[owner].append(l->id);
