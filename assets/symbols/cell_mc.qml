@@ -71,17 +71,13 @@ Clip {
             border.color: "white"; border.width: 5
             color: ["#b0bec5", "#ff7675", "#fdcb6e", "#55efc4", "#74b9ff", "#a29bfe", "#fab1a0", "#81ecec", "#ffeaa7", "#fd79a8"][Math.max(0, parent.currentFrame - 1)]
         }
-        // One drawing per kind of item, in the order of the labels.
-        Image { property string frames: "1"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_empty.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "2"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_video.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "3"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_puzzle.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "4"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_count.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "5"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_drag.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "6"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_match.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "7"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_sort.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "8"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_quiz.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "9"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_letter.svg"; sourceSize: Qt.size(160, 160) }
-        Image { property string frames: "10"; x: 25; y: 8; width: 80; height: 80; source: "../art/kind_word.svg"; sourceSize: Qt.size(160, 160) }
+        // One drawing per kind of item, in the order of the labels: one picture that follows the
+        // frame, so a cell makes and decodes one instead of ten.
+        Image {
+            x: 25; y: 8; width: 80; height: 80
+            source: "../art/kind_" + ["empty", "video", "puzzle", "count", "drag", "match", "sort", "quiz", "letter", "word"][Math.max(0, parent.currentFrame - 1)] + ".svg"
+            sourceSize: Qt.size(160, 160)
+        }
 
         Clip {
             id: coin
