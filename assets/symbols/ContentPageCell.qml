@@ -37,6 +37,7 @@ Clip {
             color: ["#ffeaa7", "#55efc4", "#fab1a0", "#a29bfe", "#81ecec"][Math.max(0, parent.currentFrame - 1)]
         }
         Image {
+            asynchronous: true
             x: 49; y: 6; width: 56; height: 56
             source: "../art/" + cell.icon
             sourceSize: Qt.size(128, 128)
@@ -120,7 +121,7 @@ Clip {
         Item {
             objectName: "film_animation_star_mc"
             width: 96; height: 56
-            Image { x: 6; y: 10; width: 36; height: 36; source: "../art/star.svg"; sourceSize: Qt.size(72, 72) }
+            Image { asynchronous: true; x: 6; y: 10; width: 36; height: 36; source: "../art/star.svg"; sourceSize: Qt.size(72, 72) }
             Text {
                 objectName: "_txt"
                 x: 44; y: 0; width: 46; height: 56

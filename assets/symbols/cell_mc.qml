@@ -74,6 +74,7 @@ Clip {
         // One drawing per kind of item, in the order of the labels: one picture that follows the
         // frame, so a cell makes and decodes one instead of ten.
         Image {
+            asynchronous: true
             x: 25; y: 8; width: 80; height: 80
             source: "../art/kind_" + ["empty", "video", "puzzle", "count", "drag", "match", "sort", "quiz", "letter", "word"][Math.max(0, parent.currentFrame - 1)] + ".svg"
             sourceSize: Qt.size(160, 160)

@@ -24,7 +24,7 @@ Clip {
             objectName: "exit_mc"
             x: 980; y: 96; width: 88; height: 88
             Rectangle { anchors.fill: parent; radius: 44; color: "#ff7675"; border.color: "white"; border.width: 6 }
-            Image { x: 16; y: 16; width: 56; height: 56; source: "../art/close.svg"; sourceSize: Qt.size(112, 112) }
+            Image { asynchronous: true; x: 16; y: 16; width: 56; height: 56; source: "../art/close.svg"; sourceSize: Qt.size(112, 112) }
         }
         Clip {
             objectName: "info_mc"

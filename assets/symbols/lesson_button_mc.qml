@@ -21,6 +21,7 @@ Clip {
     }
     // The chosen lesson wears a star.
     Image {
+        asynchronous: true
         property string frames: "4-6"
         x: 80; y: 0; width: 40; height: 40
         source: "../art/star.svg"; sourceSize: Qt.size(80, 80)

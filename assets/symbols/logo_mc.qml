@@ -11,7 +11,7 @@ Item {
     Rectangle {
         x: 60; y: 40; width: 190; height: 120; radius: 20
         color: "#ffeaa7"; border.color: "#e17055"; border.width: 6
-        Image { x: 47; y: 12; width: 96; height: 96; source: "../art/books.svg"; sourceSize: Qt.size(192, 192) }
+        Image { asynchronous: true; x: 47; y: 12; width: 96; height: 96; source: "../art/books.svg"; sourceSize: Qt.size(192, 192) }
     }
     // The owl waits by the sign.
     Mascot { x: 34; y: 136; scale: 0.55; transformOrigin: Item.TopLeft }

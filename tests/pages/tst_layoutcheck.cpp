@@ -456,6 +456,7 @@ class TestLayoutCheck : public QObject
     void shoot(const QString &size, const QString &name)
     {
         QTest::qWait(30);
+        QVERIFY(testenv::waitForPictures(view()->contentItem()));
         const QImage img = view()->grabWindow();
         QVERIFY(!img.isNull());
         img.save(testenv::artefactDir() + QStringLiteral("/layout_%1_%2.png").arg(size, name));

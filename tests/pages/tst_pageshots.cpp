@@ -53,6 +53,7 @@ class TestPageShots : public QObject
 
     void shot(const QString &name)
     {
+        QVERIFY(testenv::waitForPictures(m_app->view()->contentItem()));
         const QImage img = m_app->view()->grabWindow();
         QVERIFY(!img.isNull());
         QCOMPARE(img.size(), m_app->view()->size() * m_app->view()->devicePixelRatio());

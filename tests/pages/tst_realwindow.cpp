@@ -61,6 +61,7 @@ class TestRealWindow : public QObject
 
     void shot(const QString &name)
     {
+        QVERIFY(testenv::waitForPictures(m_app->view()->contentItem()));
         const QImage img = m_app->view()->grabWindow();
         QVERIFY(!img.isNull());
         QVERIFY(img.save(testenv::artefactDir() + "/pages_" + name + ".png"));

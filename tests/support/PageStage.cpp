@@ -17,6 +17,7 @@
 #include "utility/usefulfunction/ScaleManager.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QPointingDevice>
@@ -115,11 +116,39 @@ QQuickItem *PageStage::waitForPage(const QString &page, int timeoutMs)
     QDeadlineTimer d(timeoutMs);
     while (!d.hasExpired()) {
         stage::Module *mod = XLoading::currentModule();
-        if (!XLoading::hasPendingLoad() && mod && mod->name() == page)
-            return mod->root();
+        if (!XLoading::hasPendingLoad() && mod && mod->name() == page) {
+            QQuickItem *root = mod->root();
+            if (root && root->window())
+                waitForPictures(root->window()->contentItem(), int(std::max<qint64>(d.remainingTime(), 1)));
+            return root;
+        }
         QTest::qWait(5);
     }
     return nullptr;
+}
+
+namespace {
+bool anyPictureLoading(QQuickItem *item)
+{
+    // QQuickImageBase's status: Null, Ready, Loading, Error.
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return true;
+    const QList<QQuickItem *> kids = item->childItems();
+    return std::any_of(kids.cbegin(), kids.cend(), anyPictureLoading);
+}
+} // namespace
+
+bool waitForPictures(QQuickItem *root, int timeoutMs)
+{
+    if (!root)
+        return true;
+    QDeadlineTimer d(timeoutMs);
+    while (anyPictureLoading(root)) {
+        if (d.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 QString PageStage::currentName()

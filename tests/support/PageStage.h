@@ -86,6 +86,10 @@ void lessonOne(Model &m);
 // Lesson 1 of a content page (songs, dictations, films ...).
 void firstLesson(Model &m);
 
+// Pictures decode off the GUI thread: waits until no Image under root (root included) is still
+// loading, so a screenshot or a look at what is drawn sees them. False when the time ran out.
+bool waitForPictures(QQuickItem *root, int timeoutMs = 5000);
+
 // --- Input through the window -----------------------------------------------------------------
 
 // What the item and its shown descendants draw, in scene coordinates (clipping honoured).
