@@ -42,6 +42,13 @@ QQuickItem *part(QQuickItem *cell, const char *name)
 {
     return stage::child(cell, QString::fromLatin1(name));
 }
+
+QQuickItem *kindPicture(QQuickItem *holder)
+{
+    const QList<QQuickItem *> kids = holder->childItems();
+    const auto it = std::find_if(kids.cbegin(), kids.cend(), [](QQuickItem *k) { return k->inherits("QQuickImage"); });
+    return it == kids.cend() ? nullptr : *it;
+}
 } // namespace
 
 class TestBookMain : public QObject
@@ -79,11 +86,17 @@ private Q_SLOTS:
         const QList<stage::Clip *> list = cells(page);
         QCOMPARE(list.size(), 5);
         const QStringList labels = {"e", "gpz1", "gpz1", "gmch", "empty"};
+        const QStringList kindNames = {"video", "puzzle", "puzzle", "match", "empty"};
         for (int i = 0; i < list.size(); ++i) {
             QTRY_COMPARE(list[i]->y(), i % 2 ? 112.0 : 60.0);   // once the entrance is over
             if (i > 0)
                 QCOMPARE(list[i]->x(), list[i - 1]->x() + list[i - 1]->width() - 170);
             QCOMPARE(clip(part(list[i], "holder_mc"))->currentLabel(), labels[i]);
+            // The kind's drawing, decoded off the GUI thread, arrives.
+            QQuickItem *picture = kindPicture(part(list[i], "holder_mc"));
+            QVERIFY(picture);
+            QCOMPARE(picture->property("source").toUrl().fileName(), QStringLiteral("kind_%1.svg").arg(kindNames.at(i)));
+            QCOMPARE(picture->property("status").toInt(), 1);   // Image.Ready
             QCOMPARE(list[i]->currentFrame(), 1);           // nothing stored yet
             QVERIFY(!part(list[i], "remove_mc")->isVisible());
         }

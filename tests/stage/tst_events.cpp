@@ -259,6 +259,32 @@ private Q_SLOTS:
         QCOMPARE(stageOf(t.root.get()), window.contentItem());
         removeChild(t.root.get());
     }
+
+    // Only a few nodes of a page listen; a node that does not is skipped, but a capture listener
+    // above a subtree still hears each of its nodes arrive and leave, and a listener that comes
+    // and goes with its owner is heard only while the owner lives.
+    void stageNotificationsReachCaptureListenersAboveTheSubtree()
+    {
+        QQuickWindow window;
+        Tree t;
+        addChild(window.contentItem(), t.root.get());
+        auto *sub = new QQuickItem;
+        sub->setObjectName("sub");
+        (new QQuickItem(sub))->setObjectName("subleaf");
+        record(t.mid, EventType::AddedToStage, true);
+        record(t.mid, EventType::RemovedFromStage, true);
+        {
+            QObject owner;
+            Events::on(sub, EventType::AddedToStage, &owner, [this](Event &) { m_log << "gone owner"; });
+        }
+        addChild(t.leaf, sub);
+        QCOMPARE(m_log, (QStringList{"mid:capture", "mid:capture"}));
+        m_log.clear();
+        removeChild(sub);
+        QCOMPARE(m_log, (QStringList{"mid:capture", "mid:capture"}));
+        delete sub;
+        removeChild(t.root.get());
+    }
 };
 
 QTEST_MAIN(TestEvents)
