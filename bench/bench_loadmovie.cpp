@@ -60,6 +60,14 @@ int main(int argc, char **argv)
 
     const QStringList pages = session.pages(app.arguments().mid(1));
 
+    // A child's first tap comes well after the first page has drawn: by then the idle warm-up
+    // has made the layouts' and symbols' types, as here (its time is printed).
+    QElapsedTimer warm;
+    warm.start();
+    while (XLoading::warmingUp() && warm.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("idle warm-up of layouts and symbols done %lld ms after start-up\n", warm.elapsed());
+
     const int opens = 10;
     double worst = 0;
     std::printf("ms until the page is in the holder and built (first open, median and slowest of %d later\n"

@@ -185,6 +185,7 @@ void DorviPavrelDevice::PermissionIsOK()
         showNewFeatureDialog();
     startAdverts();
     openFirstPage();
+    XLoading::warmUpWhenIdle();
 }
 
 bool DorviPavrelDevice::showDamageNotice()

@@ -309,7 +309,9 @@ PageController *ModuleHost::attachShellPart(QQuickItem *item)
     return f ? f(item) : nullptr;
 }
 
-QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
+namespace {
+// Symbols are made often (a strip makes one per item): each component is loaded once per engine.
+QQmlComponent *symbolComponent(const QString &name)
 {
     if (!g_engine || !platform::isPlainName(name))
         return nullptr;
@@ -324,6 +326,25 @@ QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
         qDebug().noquote() << "symbol" << name << "is not available:" << errorsOf(c);
         return nullptr;
     }
+    return c;
+}
+
+// Makes one instance and drops it at once: what a first creation pays for is then paid.
+bool createAndDrop(QQmlComponent *c)
+{
+    if (!c || !c->isReady())
+        return false;
+    QObject *obj = c->create(g_engine->rootContext());
+    delete obj;
+    return obj != nullptr;
+}
+} // namespace
+
+QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
+{
+    QQmlComponent *c = symbolComponent(name);
+    if (!c)
+        return nullptr;
     QObject *obj = c->create(g_engine->rootContext());
     auto *item = qobject_cast<QQuickItem *>(obj);
     if (!item) {
@@ -336,6 +357,25 @@ QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
         stage::addChild(parent, item);
     }
     return item;
+}
+
+bool ModuleHost::warmSymbol(const QString &name)
+{
+    return createAndDrop(symbolComponent(name));
+}
+
+bool ModuleHost::warmPage(const QString &pageName)
+{
+    if (!g_engine || !platform::isPlainName(pageName) || !QFileInfo::exists(pageFile(pageName)))
+        return false;
+    // Kept, so the engine's type loader keeps the compiled layout for the page's loads.
+    static QHash<QString, QPointer<QQmlComponent>> warmed;
+    QQmlComponent *c = warmed.value(pageName);
+    if (!c || c->engine() != g_engine) {
+        c = new QQmlComponent(g_engine, QUrl::fromLocalFile(pageFile(pageName)), QQmlComponent::PreferSynchronous, g_engine);
+        warmed.insert(pageName, c);
+    }
+    return createAndDrop(c);
 }
 
 } // namespace stage

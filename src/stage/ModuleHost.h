@@ -140,6 +140,12 @@ public:
 
     // Library symbol: <application folder>/assets/symbols/<name>.qml, created as a child of parent.
     static QQuickItem *createSymbol(const QString &name, QQuickItem *parent);
+
+    // Ahead of a first open: loads a page's layout or a library symbol and makes and drops one
+    // instance of it (no controller, never on the stage), so the engine holds its compiled types
+    // and property caches and the first open costs what a later one does. False when it cannot.
+    static bool warmPage(const QString &pageName);
+    static bool warmSymbol(const QString &name);
 };
 
 // Registers a page controller class at load time of the library.

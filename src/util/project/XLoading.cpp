@@ -3,6 +3,7 @@
 #include "gamesevent/GameEventBridge.h"
 #include "model/Model.h"
 #include "platform/AppState.h"
+#include "platform/FileUtil.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/BackControl.h"
 #include "stage/ControlLog.h"
@@ -13,7 +14,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 // The page holder, the page in it and the one on its way.
@@ -28,11 +33,13 @@ struct XLoading::State
     // what a refused load goes back to.
     QString shownPage;
     bool shownWithBack = false;
+    QPointer<QObject> warmer;   // the idle warm-up while it has work left
 
     State() = default;
     State(const State &) = delete;
     ~State()
     {
+        delete warmer.data();
         delete pending.data();
         delete current.data();
     }
@@ -113,6 +120,105 @@ void onLoaded(stage::Module *module)
         QObject::connect(module, &stage::Module::stopped, module, [module] { stopGame(module); });
 }
 } // namespace
+
+namespace {
+
+// Layouts and symbols the first opens would make, the heavy pages' first.
+QStringList warmUpSteps()
+{
+    QStringList steps;
+    const auto add = [&](const QString &step) {
+        if (!steps.contains(step))
+            steps << step;
+    };
+    for (const char *page : {"book", "examplebuilder1", "examplebuilder2", "examplebuilder3", "examplebuilder4", "examplebuilder5"})
+        add(QStringLiteral("page:") + QLatin1String(page));
+    for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc", "ExamplebuilderQuestion", "examplebuilder_Paper"})
+        add(QStringLiteral("symbol:") + QLatin1String(symbol));
+    const QString assets = platform::appFolder() + QStringLiteral("/assets/");
+    const QDir pages(assets + QStringLiteral("pages"));
+    for (const QFileInfo &f : pages.entryInfoList({QLatin1Char('*') + stage::ModuleHost::MODULE_EXTENSION}, QDir::Files, QDir::Name)) {
+        if (f.completeBaseName() != QLatin1String("splash"))   // shown once, before anything else
+            add(QStringLiteral("page:") + f.completeBaseName());
+    }
+    const QDir symbols(assets + QStringLiteral("symbols"));
+    for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {
+        // The video surface's first instance starts the media backend: the video page makes it
+        // after its own first frame.
+        if (f.completeBaseName() != QLatin1String("video_surface"))
+            add(QStringLiteral("symbol:") + f.completeBaseName());
+    }
+    return steps;
+}
+
+// Runs the warm-up's steps one per turn while the window is quiet; goes when they are done.
+class IdleWarmer : public QObject
+{
+public:
+    static constexpr int QUIET_MS = 300;   // no frame for this long: nothing is moving
+    static constexpr int GAP_MS = 16;      // between two steps, for input and timers
+
+    IdleWarmer(QQuickWindow *window, QStringList steps)
+        : QObject(window)
+        , m_window(window)
+        , m_steps(std::move(steps))
+    {
+        connect(window, &QQuickWindow::afterAnimating, this, [this] {
+            m_drawn = true;
+            m_sinceFrame.restart();
+        });
+        m_sinceFrame.start();
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &IdleWarmer::step);
+        m_timer.start(QUIET_MS);
+    }
+
+private:
+    void step()
+    {
+        if (!m_window || !stage::ModuleHost::engine()) {
+            deleteLater();
+            return;
+        }
+        const qint64 quietFor = m_sinceFrame.elapsed();
+        if (!m_drawn || quietFor < QUIET_MS || XLoading::hasPendingLoad()) {
+            m_timer.start(int(std::max<qint64>(GAP_MS, QUIET_MS - quietFor)));
+            return;
+        }
+        const QString step = m_steps.takeFirst();
+        const QString name = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("page:")))
+            stage::ModuleHost::warmPage(name);
+        else
+            stage::ModuleHost::warmSymbol(name);
+        if (m_steps.isEmpty()) {
+            deleteLater();
+            return;
+        }
+        m_timer.start(GAP_MS);
+    }
+
+    QPointer<QQuickWindow> m_window;
+    QStringList m_steps;
+    QElapsedTimer m_sinceFrame;
+    QTimer m_timer;
+    bool m_drawn = false;
+};
+
+} // namespace
+
+void XLoading::warmUpWhenIdle()
+{
+    QQuickWindow *window = MainLoader ? MainLoader->window() : nullptr;
+    if (!window || state().warmer)
+        return;
+    state().warmer = new IdleWarmer(window, warmUpSteps());
+}
+
+bool XLoading::warmingUp()
+{
+    return !state().warmer.isNull();
+}
 
 bool XLoading::loadMovie(const QString &FileName)
 {

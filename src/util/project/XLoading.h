@@ -27,6 +27,15 @@ public:
 
     static stage::Module *currentModule();
     static bool hasPendingLoad();
+
+    // First opens cost what later ones do once the pages' layouts and the library symbols have
+    // been compiled and their types made (see ModuleHost::warmPage): this does that for every
+    // page but the splash, in idle time once the first page has drawn: one layout or symbol per
+    // turn, only after the window has drawn no frame for a while, so no animation or tap waits
+    // for more than one of them.
+    static void warmUpWhenIdle();
+    // Whether some of that is still to do.
+    static bool warmingUp();
     // Renewing it drops the current module and any pending load.
     struct State;
 };
