@@ -361,6 +361,9 @@ QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
 
 bool ModuleHost::warmSymbol(const QString &name)
 {
+    if (!platform::isPlainName(name)
+        || !QFileInfo::exists(platform::appFolder() + QStringLiteral("/assets/symbols/") + name + QStringLiteral(".qml")))
+        return false;
     return createAndDrop(symbolComponent(name));
 }
 

@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -145,6 +146,43 @@ private Q_SLOTS:
         XLoading::loadMovie("alpha");
         QTRY_VERIFY(first.isNull());
         QCOMPARE(stage::numChildren(m_holder), 1);
+    }
+
+    // The idle warm-up makes each layout and symbol once and drops it: it waits until the window
+    // has drawn nothing for a while, nothing of it reaches the stage and no page controller is made.
+    void warmUpWaitsForQuietAndLeavesNothing()
+    {
+        writeFile(m_app.path() + "/assets/pages/delta.dpm", "import QtQuick\nItem { Component.onCompleted: console.log('made delta') }\n");
+        writeFile(m_app.path() + "/assets/symbols/wsym.qml", "import QtQuick\nItem { Component.onCompleted: console.log('made wsym') }\n");
+        static QStringList made;
+        made.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
+            if (msg.startsWith(QLatin1String("made ")))
+                made << msg;
+            else if (previous)
+                previous(type, ctx, msg);
+        });
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        g_log.clear();
+        const int items = m_window->contentItem()->findChildren<QQuickItem *>().size();
+
+        QTimer busy;   // a frame every few ms, as while something moves
+        connect(&busy, &QTimer::timeout, m_window.get(), &QQuickWindow::update);
+        busy.start(10);
+        XLoading::warmUpWhenIdle();
+        QTest::qWait(800);
+        QVERIFY(made.isEmpty());
+        QVERIFY(XLoading::warmingUp());
+        busy.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!XLoading::warmingUp(), 10000);
+        qInstallMessageHandler(previous);
+        QCOMPARE(made, (QStringList{"made delta", "made wsym"}));
+        QVERIFY(g_log.isEmpty());
+        QCOMPARE(m_window->contentItem()->findChildren<QQuickItem *>().size(), items);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
+        QFile::remove(m_app.path() + "/assets/pages/delta.dpm");
     }
 
     void supersededLoadNeverReachesHolder()
