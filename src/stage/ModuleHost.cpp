@@ -330,13 +330,17 @@ QQmlComponent *symbolComponent(const QString &name)
 }
 
 // Makes one instance and drops it at once: what a first creation pays for is then paid.
-bool createAndDrop(QQmlComponent *c)
+bool createAndDrop(QQmlComponent *c, const ModuleHost::WarmUse &use)
 {
     if (!c || !c->isReady())
         return false;
     QObject *obj = c->create(g_engine->rootContext());
+    if (!obj)
+        return false;
+    if (auto *item = qobject_cast<QQuickItem *>(obj); item && use)
+        use(item);
     delete obj;
-    return obj != nullptr;
+    return true;
 }
 } // namespace
 
@@ -359,15 +363,15 @@ QQuickItem *ModuleHost::createSymbol(const QString &name, QQuickItem *parent)
     return item;
 }
 
-bool ModuleHost::warmSymbol(const QString &name)
+bool ModuleHost::warmSymbol(const QString &name, const WarmUse &use)
 {
     if (!platform::isPlainName(name)
         || !QFileInfo::exists(platform::appFolder() + QStringLiteral("/assets/symbols/") + name + QStringLiteral(".qml")))
         return false;
-    return createAndDrop(symbolComponent(name));
+    return createAndDrop(symbolComponent(name), use);
 }
 
-bool ModuleHost::warmPage(const QString &pageName)
+bool ModuleHost::warmPage(const QString &pageName, const WarmUse &use)
 {
     if (!g_engine || !platform::isPlainName(pageName) || !QFileInfo::exists(pageFile(pageName)))
         return false;
@@ -378,7 +382,7 @@ bool ModuleHost::warmPage(const QString &pageName)
         c = new QQmlComponent(g_engine, QUrl::fromLocalFile(pageFile(pageName)), QQmlComponent::PreferSynchronous, g_engine);
         warmed.insert(pageName, c);
     }
-    return createAndDrop(c);
+    return createAndDrop(c, use);
 }
 
 } // namespace stage

@@ -144,8 +144,11 @@ public:
     // Ahead of a first open: loads a page's layout or a library symbol and makes and drops one
     // instance of it (no controller, never on the stage), so the engine holds its compiled types
     // and property caches and the first open costs what a later one does. False when it cannot.
-    static bool warmPage(const QString &pageName);
-    static bool warmSymbol(const QString &name);
+    // use, when given, runs on the instance before it is dropped (to make what its controller
+    // would make of it, such as laid-out text).
+    using WarmUse = std::function<void(QQuickItem *)>;
+    static bool warmPage(const QString &pageName, const WarmUse &use = {});
+    static bool warmSymbol(const QString &name, const WarmUse &use = {});
 };
 
 // Registers a page controller class at load time of the library.

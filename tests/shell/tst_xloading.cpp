@@ -152,8 +152,9 @@ private Q_SLOTS:
     // has drawn nothing for a while, nothing of it reaches the stage and no page controller is made.
     void warmUpWaitsForQuietAndLeavesNothing()
     {
-        writeFile(m_app.path() + "/assets/pages/delta.dpm", "import QtQuick\nItem { Component.onCompleted: console.log('made delta') }\n");
-        writeFile(m_app.path() + "/assets/symbols/wsym.qml", "import QtQuick\nItem { Component.onCompleted: console.log('made wsym') }\n");
+        // The book page and its strip's cell are among what it warms.
+        writeFile(m_app.path() + "/assets/pages/book.dpm", "import QtQuick\nItem { Component.onCompleted: console.log('made book') }\n");
+        writeFile(m_app.path() + "/assets/symbols/cell_mc.qml", "import QtQuick\nItem { Component.onCompleted: console.log('made cell_mc') }\n");
         static QStringList made;
         made.clear();
         static QtMessageHandler previous = nullptr;
@@ -172,17 +173,17 @@ private Q_SLOTS:
         connect(&busy, &QTimer::timeout, m_window.get(), &QQuickWindow::update);
         busy.start(10);
         XLoading::warmUpWhenIdle();
-        QTest::qWait(800);
+        QTest::qWait(2500);   // longer than the quiet it waits for
         QVERIFY(made.isEmpty());
         QVERIFY(XLoading::warmingUp());
         busy.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!XLoading::warmingUp(), 10000);
         qInstallMessageHandler(previous);
-        QCOMPARE(made, (QStringList{"made delta", "made wsym"}));
+        QCOMPARE(made, (QStringList{"made book", "made cell_mc"}));
         QVERIFY(g_log.isEmpty());
         QCOMPARE(m_window->contentItem()->findChildren<QQuickItem *>().size(), items);
         QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
-        QFile::remove(m_app.path() + "/assets/pages/delta.dpm");
+        QFile::remove(m_app.path() + "/assets/pages/book.dpm");
     }
 
     void supersededLoadNeverReachesHolder()

@@ -10,6 +10,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "utility/farsi/CaptionFont.h"
 #include "utility/usefulfunction/ToastManager.h"
 
 #include <QCoreApplication>
@@ -123,39 +124,45 @@ void onLoaded(stage::Module *module)
 
 namespace {
 
-// Layouts and symbols the first opens would make, the heavy pages' first.
+// What the pages whose first open would take longest make: the book page with its strip's
+// symbols and the worksheet builder of the child's grade with its question banks. Other pages
+// open in a frame or two the first time too; warming everything cost 0.4 s of CPU and 13 MB.
 QStringList warmUpSteps()
 {
-    QStringList steps;
-    const auto add = [&](const QString &step) {
-        if (!steps.contains(step))
-            steps << step;
-    };
-    for (const char *page : {"book", "examplebuilder1", "examplebuilder2", "examplebuilder3", "examplebuilder4", "examplebuilder5"})
-        add(QStringLiteral("page:") + QLatin1String(page));
-    for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc", "ExamplebuilderQuestion", "examplebuilder_Paper"})
-        add(QStringLiteral("symbol:") + QLatin1String(symbol));
-    const QString assets = platform::appFolder() + QStringLiteral("/assets/");
-    const QDir pages(assets + QStringLiteral("pages"));
-    for (const QFileInfo &f : pages.entryInfoList({QLatin1Char('*') + stage::ModuleHost::MODULE_EXTENSION}, QDir::Files, QDir::Name)) {
-        if (f.completeBaseName() != QLatin1String("splash"))   // shown once, before anything else
-            add(QStringLiteral("page:") + f.completeBaseName());
-    }
-    const QDir symbols(assets + QStringLiteral("symbols"));
-    for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name)) {
-        // The video surface's first instance starts the media backend: the video page makes it
-        // after its own first frame.
-        if (f.completeBaseName() != QLatin1String("video_surface"))
-            add(QStringLiteral("symbol:") + f.completeBaseName());
-    }
+    QStringList steps = {QStringLiteral("page:book")};
+    for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc"})
+        steps << QStringLiteral("symbol:") + QLatin1String(symbol);
+    const quint32 grade = Model::getInstance().Section;
+    if (grade < 1 || grade > 5)
+        return steps;
+    steps << QStringLiteral("page:examplebuilder%1").arg(grade);
+    for (const char *symbol : {"ExamplebuilderQuestion", "examplebuilder_Paper", "NumericKeyboardMain"})
+        steps << QStringLiteral("symbol:") + QLatin1String(symbol);
+    const QDir symbols(platform::appFolder() + QStringLiteral("/assets/symbols"));
+    for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(grade)}, QDir::Files, QDir::Name))
+        steps << QStringLiteral("symbol:") + f.completeBaseName();
     return steps;
+}
+
+// A page's first texts load the font engines of their families and sizes (39 on the book page,
+// a quarter of its first open): every text of a warmed instance is laid out once with Persian
+// text in its own font and once in the caption font, which pages give their item titles.
+void layOutTexts(QQuickItem *item)
+{
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        item->setProperty("text", QStringLiteral("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی ۰۱۲۳۴۵۶۷۸۹ 0123456789"));
+        CaptionFont::applyTo(item);
+    }
+    const QList<QQuickItem *> kids = item->childItems();
+    for (QQuickItem *kid : kids)
+        layOutTexts(kid);
 }
 
 // Runs the warm-up's steps one per turn while the window is quiet; goes when they are done.
 class IdleWarmer : public QObject
 {
 public:
-    static constexpr int QUIET_MS = 300;   // no frame for this long: nothing is moving
+    static constexpr int QUIET_MS = 1500;  // no frame for this long: nothing moves, nobody taps
     static constexpr int GAP_MS = 16;      // between two steps, for input and timers
 
     IdleWarmer(QQuickWindow *window, QStringList steps)
@@ -188,9 +195,9 @@ private:
         const QString step = m_steps.takeFirst();
         const QString name = step.section(QLatin1Char(':'), 1);
         if (step.startsWith(QLatin1String("page:")))
-            stage::ModuleHost::warmPage(name);
+            stage::ModuleHost::warmPage(name, layOutTexts);
         else
-            stage::ModuleHost::warmSymbol(name);
+            stage::ModuleHost::warmSymbol(name, layOutTexts);
         if (m_steps.isEmpty()) {
             deleteLater();
             return;

@@ -28,11 +28,11 @@ public:
     static stage::Module *currentModule();
     static bool hasPendingLoad();
 
-    // First opens cost what later ones do once the pages' layouts and the library symbols have
-    // been compiled and their types made (see ModuleHost::warmPage): this does that for every
-    // page but the splash, in idle time once the first page has drawn: one layout or symbol per
-    // turn, only after the window has drawn no frame for a while, so no animation or tap waits
-    // for more than one of them.
+    // First opens cost what later ones do once a page's layout and the library symbols it makes
+    // have been compiled and their types made (see ModuleHost::warmPage): this does that for the
+    // pages whose first open would take longest, in idle time once the first page has drawn: one
+    // layout or symbol per turn, only after the window has drawn no frame for a while, so no
+    // animation or tap waits for more than one of them.
     static void warmUpWhenIdle();
     // Whether some of that is still to do.
     static bool warmingUp();
