@@ -13,15 +13,11 @@ Shape {
         strokeColor: star.edge
         strokeWidth: Math.max(1, star.width / 14)
         joinStyle: ShapePath.RoundJoin
-        PathPolyline {
-            path: [
-                Qt.point(star.width * 0.500, star.height * 0.040), Qt.point(star.width * 0.618, star.height * 0.380),
-                Qt.point(star.width * 0.976, star.height * 0.385), Qt.point(star.width * 0.690, star.height * 0.600),
-                Qt.point(star.width * 0.794, star.height * 0.945), Qt.point(star.width * 0.500, star.height * 0.740),
-                Qt.point(star.width * 0.206, star.height * 0.945), Qt.point(star.width * 0.310, star.height * 0.600),
-                Qt.point(star.width * 0.024, star.height * 0.385), Qt.point(star.width * 0.382, star.height * 0.380),
-                Qt.point(star.width * 0.500, star.height * 0.040)
-            ]
+        // The outline in a unit box, stretched to the star's box (the stroke keeps its width):
+        // a constant path, so a strip of stars computes no points.
+        scale: Qt.size(star.width, star.height)
+        PathSvg {
+            path: "M 0.5 0.04 L 0.618 0.38 L 0.976 0.385 L 0.69 0.6 L 0.794 0.945 L 0.5 0.74 L 0.206 0.945 L 0.31 0.6 L 0.024 0.385 L 0.382 0.38 L 0.5 0.04"
         }
     }
 }

@@ -148,8 +148,7 @@ Clip {
             property string frames: "1"
             x: 15.3; y: 11.9; scale: 0.85; transformOrigin: Item.TopLeft
             ShapePath { fillColor: "white"; strokeColor: "white"; strokeWidth: 2
-                startX: 8; startY: 0; PathLine { x: 22; y: 0 } PathLine { x: 22; y: 18 } PathLine { x: 30; y: 18 }
-                PathLine { x: 15; y: 34 } PathLine { x: 0; y: 18 } PathLine { x: 8; y: 18 } PathLine { x: 8; y: 0 } }
+                PathSvg { path: "M 8 0 L 22 0 L 22 18 L 30 18 L 15 34 L 0 18 L 8 18 L 8 0" } }
         }
         Text { property string frames: "2"; anchors.centerIn: parent; text: "…"; font.pixelSize: 29; font.bold: true; color: "white" }
     }
