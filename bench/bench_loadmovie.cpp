@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickView>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -38,8 +39,14 @@ double openOnce(const QString &page)
     QElapsedTimer t;
     t.start();
     XLoading::loadMovie(page);
-    while (XLoading::hasPendingLoad())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Only the events posted to this thread (the load's own steps, the layout compiler's
+    // replies): a timer's frame drawn in the same turn of the loop is no part of the open, its
+    // time is in the frame columns.
+    while (XLoading::hasPendingLoad() && t.elapsed() < 5000) {
+        QCoreApplication::sendPostedEvents();
+        if (XLoading::hasPendingLoad())
+            QThread::yieldCurrentThread();
+    }
     const double ms = t.nsecsElapsed() / 1e6;
     waitForFrame();
     g_lastFrameMs = t.nsecsElapsed() / 1e6;
