@@ -141,6 +141,7 @@ QString Clip::currentLabel() const
 
 void Clip::setLabels(const QVariant &labels)
 {
+    const QString labelBefore = currentLabel();
     m_labelsRaw = labels;
     m_labels.clear();
     QVariant v = labels;
@@ -162,7 +163,10 @@ void Clip::setLabels(const QVariant &labels)
     std::stable_sort(m_labels.begin(), m_labels.end(),
                      [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.second < b.second; });
     Q_EMIT labelsChanged();
-    Q_EMIT currentFrameChanged();   // the current label may differ now
+    // The current label may differ now; a layout sets its labels while its clips are made, and
+    // a strip of cells paid for every binding on the frame each time.
+    if (currentLabel() != labelBefore)
+        Q_EMIT currentFrameChanged();
 }
 
 int Clip::frameOfLabel(const QString &label) const

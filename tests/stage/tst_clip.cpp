@@ -81,9 +81,15 @@ private Q_SLOTS:
         QCOMPARE(clip->currentFrame(), 1);
         QCOMPARE(clip->frameOfLabel("Done"), 5);
         QVERIFY(!clip->hasLabel("Other"));
+        // New labels tell the frame's listeners only when the current label changes with them.
+        QSignalSpy frameSpy(clip.get(), &Clip::currentFrameChanged);
         clip->setLabels(QVariantMap{{"Other", 2}});
+        QCOMPARE(frameSpy.count(), 0);   // frame 1 has no label before or after
         QCOMPARE(clip->frameOfLabel("Other"), 2);
         QVERIFY(!clip->hasLabel("Done"));
+        clip->setLabels(QVariantMap{{"First", 1}});
+        QCOMPARE(frameSpy.count(), 1);
+        QCOMPARE(clip->currentLabel(), "First");
     }
 
     void childAddedLaterGetsItsFrame()
