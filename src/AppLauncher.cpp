@@ -6,6 +6,7 @@
 #include "stage/ControlLog.h"
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
+#include "utility/farsi/CaptionFont.h"
 #include "utility/farsi/UiFont.h"
 
 #include <QDebug>
@@ -49,6 +50,10 @@ void AppLauncher::initApplication()
     QString fontError;
     if (!UiFont::install(&fontError))
         qWarning().noquote() << fontError << "(build the uifont target, or set DORVI_APP_DIR)";
+    // The caption font too, before any window: a font added later makes every window clear Qt's
+    // font cache and lay out all its texts again on its next frame.
+    if (CaptionFont::family(&fontError).isEmpty())
+        qWarning().noquote() << fontError;
 }
 
 bool AppLauncher::start(bool show)

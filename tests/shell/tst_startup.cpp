@@ -15,6 +15,8 @@
 #include "model/GlobalStorageTableList.h"
 #include "util/project/XLoading.h"
 #include "utility/airutility/AirBaseUtil.h"
+#include "utility/farsi/CaptionFont.h"
+#include "utility/farsi/UiFont.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/MsgBox.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
@@ -75,6 +77,16 @@ private Q_SLOTS:
     {
         platform::AppState::renew<XLoading::State>();
         platform::Services::resetProfileForTest();
+    }
+
+    // Every font is in before the first window: a font added later makes each window clear
+    // Qt's font cache and lay out all its texts again (the first caption on the book page did).
+    void fontsAreInBeforeAnyWindow()
+    {
+        QSignalSpy added(qApp, &QGuiApplication::fontDatabaseChanged);
+        QVERIFY(!CaptionFont::family().isEmpty());
+        QVERIFY(!UiFont::family().isEmpty() && UiFont::load());
+        QCOMPARE(added.count(), 0);
     }
 
     void firstStartThenSecondStart()
