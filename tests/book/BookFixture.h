@@ -49,7 +49,11 @@ public:
             return nullptr;
         PageStage::open(QStringLiteral("book"));
         BookMain *page = BookMain::instance;
-        return page && page->isStarted() ? page : nullptr;
+        if (!page || !page->isStarted())
+            return nullptr;
+        // Cells past the screen come on the next frames.
+        const QPointer<BookMain> guard(page);
+        return QTest::qWaitFor([&] { return !guard || guard->stripComplete(); }) && guard ? page : nullptr;
     }
 
     QString lessonFolder(const QString &lesson = QStringLiteral("1")) const

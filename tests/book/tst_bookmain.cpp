@@ -323,6 +323,67 @@ private Q_SLOTS:
         QVERIFY(!bad[0]->property("inProgress").toBool());
     }
 
+    // A long strip shows with the cells the screen shows, from where it was left; the others
+    // follow on the next frames, and a strip replaced on its way stops making cells.
+    void farCellsFollowOnLaterFrames_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("pose");
+        QTest::newRow("1280x720") << QSize(1280, 720) << 0.0;
+        QTest::newRow("2340x1080 scrolled") << QSize(2340, 1080) << -2400.0;
+        QTest::newRow("1024x768 scrolled") << QSize(1024, 768) << -1500.0;
+    }
+    void farCellsFollowOnLaterFrames()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, pose);
+        Page env(structure(), size);
+        Model &m = Model::getInstance();
+        m.Spider_lesson_id = QStringLiteral("6");   // thirty items
+        QVERIFY(env.open());
+        m.Master_Scroll_LAST_X = pose;              // as the page keeps it when an item opens
+        QVERIFY(env.testenv::PageStage::open(QStringLiteral("book")));
+        BookMain *page = BookMain::instance;
+        QVERIFY(page && !page->stripComplete());
+        QSet<QString> first;
+        for (stage::Clip *c : cells(page))
+            first << c->property("file_name").toString();
+        QVERIFY(first.size() < 30);
+        QTRY_VERIFY(page->stripComplete());
+        const QList<stage::Clip *> all = cells(page);
+        QCOMPARE(all.size(), 30);
+        QQuickItem *strip = page->strip();
+        QCOMPARE(strip->x(), pose);
+        int seen = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            if (i > 0)
+                QCOMPARE(all[i]->x(), all[i - 1]->x() + all[i - 1]->width() - 170);
+            // A cell draws in its right half.
+            const qreal left = strip->x() + (all[i]->x() + 170) * strip->scale();
+            const qreal right = strip->x() + (all[i]->x() + all[i]->width()) * strip->scale();
+            if (right > 0 && left < size.width()) {
+                ++seen;
+                QVERIFY2(first.contains(all[i]->property("file_name").toString()), qPrintable(QString::number(i)));
+            }
+        }
+        QVERIFY(seen >= 3);
+        QVERIFY(stage::child(strip, QStringLiteral("main_island")));
+        QCOMPARE(strip->width(), stage::childrenExtent(strip).width());
+
+        // The chooser swaps the lesson while the strip is on its way: the new one alone is built.
+        m.Master_Scroll_LAST_X = 0;
+        QVERIFY(env.testenv::PageStage::open(QStringLiteral("book")));
+        page = BookMain::instance;
+        QVERIFY(page && !page->stripComplete());
+        QQuickItem *chooser = stage::child(page->root(), QStringLiteral("select_lesson_mc"));
+        tap(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        tap(stage::findDescendant(chooser, QStringLiteral("_mc3")));
+        QVERIFY(page->stripComplete());
+        QCOMPARE(cells(page).size(), 2);
+        QTest::qWait(200);
+        QCOMPARE(cells(page).size(), 2);
+    }
+
     void chooserOpensClosesAndChooses()
     {
         Page env(structure());

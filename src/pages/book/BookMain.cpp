@@ -33,9 +33,11 @@
 #include "utility/usefulfunction/ToastManager.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -72,11 +74,6 @@ qreal contentWidth(QQuickItem *strip)
 qreal contentHeight(QQuickItem *strip)
 {
     return stage::childrenExtent(strip).height();
-}
-
-void fitToContent(QQuickItem *strip)
-{
-    strip->setSize(QSizeF(contentWidth(strip), contentHeight(strip)));
 }
 
 // The help hand's swipe, four times: left over 0.9 s, a rest of 0.25 s, back over 0.5 s.
@@ -498,8 +495,15 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
     if (!stars.ok())
         qDebug().noquote() << "book: stars not read:" << stars.message;
 
-    int games = 0;
-    quint32 earned = 0;
+    // The tally lives with the strip's build: cells past the screen are made on later turns.
+    struct Tally
+    {
+        QList<StarRow> stars;
+        int games = 0;
+        quint32 earned = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->stars = stars.value;
     StripLayout layout;
     layout.makeCell = [this]() -> QQuickItem * {
         QQuickItem *cell = getObjFromLibrary(QStringLiteral("cell_mc"));
@@ -509,22 +513,37 @@ void BookMain::changeUnit(const QString &lesson_id, const QString &book_name, co
     };
     // A zigzag: each cell overlaps the one before by 170, every other one lower.
     layout.restPosition = [](QQuickItem *strip, int i) { return QPointF(contentWidth(strip) - 170, i % 2 == 0 ? 60 : 112); };
-    layout.dressCell = [&](Clip *cell, int, const LessonStructureModel &item, QQuickItem *) {
-        dressLessonCell(cell, item, stars.value, games, earned);
+    layout.dressCell = [this, tally](Clip *cell, int, const LessonStructureModel &item, QQuickItem *) {
+        dressLessonCell(cell, item, tally->stars, tally->games, tally->earned);
     };
-    layout.finishStrip = [&](QQuickItem *strip) {
-        if (games > 0)
-            addIsland(strip, earned, games);
-        fitToContent(strip);
+    layout.finishStrip = [this, tally](QQuickItem *strip) {
+        if (tally->games > 0)
+            addIsland(strip, tally->earned, tally->games);
+        // A strip placed with its first cells keeps its height: it does not move under the child.
+        strip->setSize(QSizeF(contentWidth(strip), std::max(strip->height(), contentHeight(strip))));
     };
     // The lower third of the strip lies below the screen.
     layout.stripY = [](qreal stageHeight, qreal h) { return stageHeight - h + h / 3; };
-    showHelpHand(buildStrip(items, layout));
+    layout.restOnLaterTurns = true;
+    layout.built = [this](QQuickItem *strip) { showHelpHand(strip); };
+    buildStrip(items, layout);
 }
+
+// A strip on its way: what is left to make, and where the entrance animation stands.
+struct BookMain::StripBuild
+{
+    QList<LessonStructureModel> items;
+    StripLayout layout;
+    QPointer<QQuickItem> holder;
+    int next = 0;                  // the next cell to make
+    QString lastOpenedCode;        // the item opened last, highlighted when its cell is made
+    qint64 startedMs = 0;          // on the stage's clock: entrance delays count from the first cell
+};
 
 QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const StripLayout &layout)
 {
     Model &m = Model::getInstance();
+    m_stripBuild.reset();   // a strip still on its way is replaced with the rest
     if (QQuickItem *old = strip()) {
         stage::removeChild(old);
         old->deleteLater();
@@ -539,34 +558,86 @@ QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const
         stage::addChild(holder, logo);
     }
 
-    double delay = 0.1;
-    Clip *lastOpened = nullptr;
-    for (int i = 0; i < items.size(); ++i) {
-        const QString code = items[i].name;
-        Clip *cell = asClip(layout.makeCell());
-        if (!cell)
-            break;
-        cell->setParent(holder);   // the strip owns its cells
+    auto build = std::make_shared<StripBuild>();
+    build->items = items;
+    build->layout = layout;
+    build->holder = holder;
+    build->lastOpenedCode = m.Prev_item_Click_Main;
+    build->startedMs = stage::Clock::now();
+    m.Prev_item_Click_Main.clear();
+
+    // In the first turn the cells that begin left of the screen's right edge, with the strip
+    // where it will be scrolled to: a cell draws in its right half, so the next one is not seen.
+    qreal right = -1;
+    if (layout.restOnLaterTurns) {
+        const double scale = ScaleManager::getScaleSize(root());
+        if (scale > 0)
+            right = (ScaleManager::getStageWidth(root()) - m.Master_Scroll_LAST_X) / scale;
+    }
+    addCells(*build, right, 0);
+    const bool complete = build->next >= items.size();
+    if (complete)
+        completeStrip(*build, false);
+    else
+        holder->setSize(QSizeF(contentWidth(holder), contentHeight(holder)));   // for its place
+
+    holder->setParent(root());
+    stage::addChild(root(), holder);
+    ScaleManager::scaleSameAsSource(holder);
+    holder->setPosition(QPointF(0, layout.stripY(ScaleManager::getStageHeight(root()), holder->height() * holder->scale())));
+    MakeChildIndexAndScrollManager(holder);
+    if (complete) {
+        if (layout.built)
+            layout.built(holder);
+    } else {
+        m_stripBuild = build;
+        afterNextFrame(build);
+    }
+    return holder;
+}
+
+void BookMain::addCells(StripBuild &build, qreal right, qint64 budgetNs)
+{
+    Model &m = Model::getInstance();
+    QQuickItem *holder = build.holder;
+    const StripLayout &layout = build.layout;
+    QElapsedTimer turn;
+    turn.start();
+    while (build.next < build.items.size()) {
+        const int i = build.next;
         const QPointF rest = layout.restPosition(holder, i);
+        if (right >= 0 && rest.x() >= right)
+            break;
+        if (budgetNs > 0 && i > 0 && turn.nsecsElapsed() >= budgetNs)
+            break;
+        const LessonStructureModel &item = build.items[i];
+        const QString code = item.name;
+        Clip *cell = asClip(layout.makeCell());
+        if (!cell) {
+            build.next = build.items.size();
+            break;
+        }
+        ++build.next;
+        cell->setParent(holder);   // the strip owns its cells
         cell->setPosition(rest);
         cell->setProperty("file_name", code);
         cell->setProperty("inProgress", false);
         if (layout.dressCell)
-            layout.dressCell(cell, i, items[i], holder);
+            layout.dressCell(cell, i, item, holder);
         stage::addChild(holder, cell);
 
         if (m.Anim_Lesson_Item) {
             cell->setOpacity(0);
             cell->setY(rest.y() + 20);
+            // One after the other, 0.1 s apart, counted from the strip's first cell.
             stage::TweenOptions o;
-            o.delay = delay;
+            o.delay = std::max(0.0, 0.1 * (i + 1) - (stage::Clock::now() - build.startedMs) / 1000.0);
             o.ease = stage::Ease::linear;
             Tween::to(cell, {{QStringLiteral("opacity"), 1.0}, {QStringLiteral("scale"), 1.0}, {QStringLiteral("y"), rest.y()}},
                       0.5, o);
         }
-        if (code == m.Prev_item_Click_Main)
-            lastOpened = cell;
-        delay += 0.1;
+        if (!build.lastOpenedCode.isEmpty() && code == build.lastOpenedCode)
+            blink(cell, 0.3, 10);
 
         const QString file = getFileonSDCard(code);
         setCellStored(cell, !file.isEmpty() && QFileInfo(file).isFile());
@@ -581,19 +652,52 @@ QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const
             }
         }
     }
+}
 
-    if (lastOpened)
-        blink(lastOpened, 0.3, 10);
-    m.Prev_item_Click_Main.clear();
-    if (layout.finishStrip)
-        layout.finishStrip(holder);
+void BookMain::afterNextFrame(const std::shared_ptr<StripBuild> &build)
+{
+    // The next cells once the window has drawn what is there; a window that draws nothing (not
+    // shown) waits a little instead.
+    constexpr int NO_FRAME_MS = 50;
+    auto go = std::make_shared<std::function<void()>>();
+    auto done = std::make_shared<bool>(false);
+    *go = [this, build, done] {
+        if (*done)
+            return;
+        *done = true;
+        continueStrip(build);
+    };
+    if (QQuickWindow *w = root()->window())
+        connect(w, &QQuickWindow::frameSwapped, this, [go] { (*go)(); },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(NO_FRAME_MS, this, [go] { (*go)(); });
+}
 
-    holder->setParent(root());
-    stage::addChild(root(), holder);
-    ScaleManager::scaleSameAsSource(holder);
-    holder->setPosition(QPointF(0, layout.stripY(ScaleManager::getStageHeight(root()), holder->height() * holder->scale())));
-    MakeChildIndexAndScrollManager(holder);
-    return holder;
+void BookMain::continueStrip(const std::shared_ptr<StripBuild> &build)
+{
+    if (m_stripBuild != build)
+        return;   // replaced by a newer strip
+    if (!build->holder) {
+        m_stripBuild.reset();
+        return;
+    }
+    // A few milliseconds a turn: frames and taps go on in between.
+    constexpr qint64 TURN_BUDGET_NS = 4'000'000;
+    addCells(*build, -1, TURN_BUDGET_NS);
+    if (build->next < build->items.size()) {
+        afterNextFrame(build);
+        return;
+    }
+    m_stripBuild.reset();
+    completeStrip(*build, true);
+}
+
+void BookMain::completeStrip(StripBuild &build, bool placed)
+{
+    if (build.layout.finishStrip)
+        build.layout.finishStrip(build.holder);
+    if (placed && build.layout.built)
+        build.layout.built(build.holder);
 }
 
 void BookMain::dressLessonCell(Clip *cell, const LessonStructureModel &item, const QList<StarRow> &stars, int &games,

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "utility/scrollmanager/ScrollMT.h"
@@ -47,6 +48,8 @@ public:
     void onAddedToStage() override;
 
     QQuickItem *strip() const;
+    // Whether the strip shown has all its cells (a strip built over several turns has not yet).
+    bool stripComplete() const { return !m_stripBuild; }
     ScrollMT *scroller() const { return m_scroller; }
     bool isStarted() const { return m_started; }
 
@@ -85,6 +88,12 @@ protected:
         std::function<void(QQuickItem *strip)> finishStrip;                  // after the last cell
         std::function<qreal(qreal stageHeight, qreal stripHeight)> stripY;   // heights as drawn
         std::optional<qreal> logoY;                                          // the head's own y if unset
+        // Cells past the screen are made on later turns of the event loop, a few at a time, so
+        // the page shows within a frame or two however long the strip is. The strip is placed
+        // with its first cells, sized to them, and finishStrip runs after the last; the
+        // callbacks must then not hold anything of the caller's stack.
+        bool restOnLaterTurns = false;
+        std::function<void(QQuickItem *strip)> built;   // once every cell is made and the strip placed
     };
     QQuickItem *buildStrip(const QList<LessonStructureModel> &items, const StripLayout &layout);
 
@@ -107,6 +116,13 @@ private:
     void layOutChooserButtons(int count);
 
     void showHelpHand(QQuickItem *itemHolder);
+    struct StripBuild;
+    // Makes the build's next cells: all of them, or (with right >= 0) those that begin left of
+    // right in the strip's coordinates, or those made within the turn's budget.
+    void addCells(StripBuild &build, qreal right, qint64 budgetNs);
+    void afterNextFrame(const std::shared_ptr<StripBuild> &build);
+    void continueStrip(const std::shared_ptr<StripBuild> &build);
+    void completeStrip(StripBuild &build, bool placed);
     void islandClick(stage::Event &event);
     void islandClickPrompt(stage::Event &event);
     void loadInterlude();
@@ -128,6 +144,7 @@ private:
 
     QPointer<ScrollMT> m_scroller;
     QPointer<QQuickItem> m_pressedControl;
+    std::shared_ptr<StripBuild> m_stripBuild;   // the strip still making cells, if any
     QString m_pressedExt;
     bool m_started = false;
     quint64 m_dialogYes = 0, m_dialogNo = 0, m_downloadDialogClose = 0;
