@@ -3,7 +3,11 @@
 import QtQuick
 
 Item {
-    property alias text: body.text
+    id: question
+    property string text
+    // Set once the question is on a sheet. A bank holds every lesson's questions and is made to
+    // be counted and drawn from: only the drawn ones lay out their text.
+    property bool placed: false
     width: 500; height: 130
 
     Item {
@@ -18,6 +22,7 @@ Item {
     }
     Text {
         id: body
+        text: question.placed ? question.text : ""
         x: 0; y: 8; width: 436
         horizontalAlignment: Text.AlignRight
         wrapMode: Text.WordWrap

@@ -109,6 +109,14 @@ class TestExampleBuilder : public QObject
                 out << c;
         return out;
     }
+    // What the question's own text field shows.
+    static QString bodyText(QQuickItem *question)
+    {
+        for (QQuickItem *c : question->childItems())
+            if (c->inherits("QQuickText"))
+                return c->property("text").toString();
+        return QStringLiteral("<no text field>");
+    }
     static QString text(QQuickItem *holder)
     {
         return stage::child(holder, QStringLiteral("_txt"))->property("text").toString();
@@ -248,10 +256,22 @@ private Q_SLOTS:
                 QCOMPARE(q->y(), y);
                 y += q->height() + 1;
                 seen << q->property("text").toString() + QString::number(quintptr(q));
+                // On a sheet the question lays out its text (in a bank it has none).
+                QVERIFY(!q->property("text").toString().isEmpty());
+                QCOMPARE(bodyText(q), q->property("text").toString());
                 QCOMPARE(stage::child(q, "Bar_mc")->isVisible(), number % 3 != 0);
             }
         }
         QCOMPARE(seen.size(), 7);
+        // The banks drawn from stay hidden with the sheets; their other questions lay out nothing.
+        int inBanks = 0;
+        for (QQuickItem *q : page()->sheets()->findChildren<QQuickItem *>()) {
+            if (q->property("placed").isValid() && !q->property("placed").toBool()) {
+                ++inBanks;
+                QCOMPARE(bodyText(q), QString());
+            }
+        }
+        QVERIFY(inBanks > 0);
         QVERIFY(model().ScrollManager);
         // The count box stays in front of the sheets.
         QVERIFY(stage::childIndex(page()->countBox()->component()) > stage::childIndex(page()->sheets()));

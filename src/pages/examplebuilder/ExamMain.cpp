@@ -9,6 +9,7 @@
 #include "platform/FileUtil.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
+#include "util/project/XLoading.h"
 #include "utility/date/MyDate.h"
 #include "utility/scrollmanager/ScrollMT.h"
 #include "utility/usefulfunction/ScaleManager.h"
@@ -27,6 +28,14 @@ DORVI_REGISTER_PAGE("examplebuilder4", ExamMain);
 DORVI_REGISTER_PAGE("examplebuilder5", ExamMain);
 
 QPointer<ExamMain> ExamMain::instance;
+
+namespace {
+// The idle warm-up counts the child's grade's banks before the builder is first opened.
+const bool kBankWarmUp = (XLoading::registerWarmStep(QStringLiteral("bank"), [](const QString &symbol) {
+                              ExamMain::countBank(symbol);
+                          }),
+                          true);
+} // namespace
 
 namespace {
 const QString kSheets = QStringLiteral("master_paper");
@@ -138,39 +147,66 @@ struct BankCounts
     {
         uint l = 0, m = 0, h = 0;
     };
-    QHash<QString, Counts> known; // by bank file and lesson
+    QHash<QString, QList<Counts>> known;   // by application folder and bank: one entry a lesson
 };
+
+QString bankKey(const QString &symbol)
+{
+    return platform::appFolder() + QLatin1Char('/') + symbol;
+}
+
+const QList<BankCounts::Counts> *bankTable(const QString &symbol)
+{
+    QHash<QString, QList<BankCounts::Counts>> &known = platform::AppState::part<BankCounts>().known;
+    auto found = known.constFind(bankKey(symbol));
+    if (found == known.constEnd()) {
+        if (!ExamMain::countBank(symbol))
+            return nullptr;
+        found = known.constFind(bankKey(symbol));
+    }
+    return &*found;
+}
 } // namespace
+
+bool ExamMain::countBank(const QString &symbol)
+{
+    QHash<QString, QList<BankCounts::Counts>> &known = platform::AppState::part<BankCounts>().known;
+    if (known.contains(bankKey(symbol)))
+        return true;
+    std::unique_ptr<QQuickItem> item(stage::ModuleHost::createSymbol(symbol, nullptr));
+    auto *bank = qobject_cast<stage::Clip *>(item.get());
+    if (!bank)
+        return false;
+    QList<BankCounts::Counts> lessons;
+    for (int lesson = 1; lesson <= bank->totalFrames(); ++lesson) {
+        bank->gotoAndStop(lesson);
+        auto count = [&](const QString &level) {
+            QQuickItem *container = levelContainer(bank, level);
+            return container ? uint(container->childItems().size()) : 0u;
+        };
+        lessons.append({count(QStringLiteral("L")), count(QStringLiteral("M")), count(QStringLiteral("H"))});
+    }
+    known.insert(bankKey(symbol), lessons);
+    return true;
+}
+
+int ExamMain::bankLessons() const
+{
+    const QList<BankCounts::Counts> *table = bankTable(bankSymbol(ExampleBuilderModel::getInstance().AttackBook));
+    return table ? int(table->size()) : 0;
+}
 
 void ExamMain::SetMax(const QString &Lesson)
 {
     ExampleBuilderModel &model = ExampleBuilderModel::getInstance();
     model.Max_L = model.Max_M = model.Max_H = 0;
-    using Counts = BankCounts::Counts;
-    QHash<QString, Counts> &known = platform::AppState::part<BankCounts>().known;
     const int lesson = SharedFunction::AdvanceNumFinder(Lesson).toInt();
-    const QString key = platform::appFolder() + QLatin1Char('/') + bankSymbol(model.AttackBook) + QLatin1Char('#')
-                        + QString::number(lesson);
-    auto found = known.constFind(key);
-    if (found == known.constEnd()) {
-        std::unique_ptr<stage::Clip> bank(getAttackBooks());
-        if (bank) {
-            Counts c;
-            if (lesson >= 1 && lesson <= bank->totalFrames()) {
-                bank->gotoAndStop(lesson);
-                auto count = [&](const QString &level) {
-                    QQuickItem *container = levelContainer(bank.get(), level);
-                    return container ? uint(container->childItems().size()) : 0u;
-                };
-                c = {count(QStringLiteral("L")), count(QStringLiteral("M")), count(QStringLiteral("H"))};
-            }
-            found = known.insert(key, c);
-        }
-    }
-    if (found != known.constEnd()) {
-        model.Max_L = found->l;
-        model.Max_M = found->m;
-        model.Max_H = found->h;
+    const QList<BankCounts::Counts> *table = bankTable(bankSymbol(model.AttackBook));
+    if (table && lesson >= 1 && lesson <= table->size()) {
+        const BankCounts::Counts &c = table->at(lesson - 1);
+        model.Max_L = c.l;
+        model.Max_M = c.m;
+        model.Max_H = c.h;
     }
     if (m_countBox)
         m_countBox->setMaxNumberCanInput(quint64(model.Max_L));
@@ -238,6 +274,7 @@ void ExamMain::layOut(const QList<QQuickItem *> &picked)
     for (int i = 0; i < total; ++i) {
         QQuickItem *q = picked.at(i);
         setText(stage::child(q, QStringLiteral("Num_mc")), QStringLiteral("-") + QString::number(i + 1));
+        q->setProperty("placed", true);   // a question of a bank lays out its text only on a sheet
         q->setPosition(QPointF(ExamConstants::X, m_currentY));
         m_currentY += q->height() + ExamConstants::DISTANCE;
         if (sheetDue) {

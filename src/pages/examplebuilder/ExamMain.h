@@ -36,6 +36,12 @@ public:
     // A fresh instance of the current book's question bank, owned by the caller; null when the
     // grade's module has no bank for that book.
     stage::Clip *getAttackBooks() const;
+    // How many lessons the current book's bank has (0 without a bank).
+    int bankLessons() const;
+    // Reads a bank's counts (lessons, questions of each level in each lesson) into the run's
+    // table, unless they are there: a bank holds every lesson's questions and is made once a
+    // run to be counted. False when there is no such bank.
+    static bool countBank(const QString &symbol);
 
     // The library symbol of a book's bank in this grade's module.
     QString bankSymbol(const QString &bookId) const;

@@ -74,8 +74,7 @@ void Panel::wire(QQuickItem *control, void (Panel::*action)(QQuickItem *))
 
 void Panel::InitAndReset()
 {
-    std::unique_ptr<stage::Clip> bank(m_page ? m_page->getAttackBooks() : nullptr);
-    const int lessons = bank ? bank->totalFrames() : 0;
+    const int lessons = m_page ? m_page->bankLessons() : 0;
     m_chosen = nullptr;
     for (int i = 1; QQuickItem *b = box(i); ++i) {
         b->setVisible(i <= lessons);

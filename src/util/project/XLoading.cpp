@@ -125,8 +125,8 @@ void onLoaded(stage::Module *module)
 namespace {
 
 // What the pages whose first open would take longest make: the book page with its strip's
-// symbols and the worksheet builder of the child's grade with its question banks. Other pages
-// open in a frame or two the first time too; warming everything cost 0.4 s of CPU and 13 MB.
+// symbols and the worksheet builder of the child's grade with its question banks' counts. Other
+// pages open in a frame or two the first time too; warming everything cost 0.4 s of CPU and 13 MB.
 QStringList warmUpSteps()
 {
     QStringList steps = {QStringLiteral("page:book")};
@@ -139,8 +139,9 @@ QStringList warmUpSteps()
     for (const char *symbol : {"ExamplebuilderQuestion", "examplebuilder_Paper", "NumericKeyboardMain"})
         steps << QStringLiteral("symbol:") + QLatin1String(symbol);
     const QDir symbols(platform::appFolder() + QStringLiteral("/assets/symbols"));
+    // Its question banks are counted, which is what an open needs of them.
     for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(grade)}, QDir::Files, QDir::Name))
-        steps << QStringLiteral("symbol:") + f.completeBaseName();
+        steps << QStringLiteral("bank:") + f.completeBaseName();
     return steps;
 }
 
@@ -156,6 +157,12 @@ void layOutTexts(QQuickItem *item)
     const QList<QQuickItem *> kids = item->childItems();
     for (QQuickItem *kid : kids)
         layOutTexts(kid);
+}
+
+QHash<QString, std::function<void(const QString &)>> &warmSteps()
+{
+    static QHash<QString, std::function<void(const QString &)>> kinds;
+    return kinds;
 }
 
 // Runs the warm-up's steps one per turn while the window is quiet; goes when they are done.
@@ -196,6 +203,8 @@ private:
         const QString name = step.section(QLatin1Char(':'), 1);
         if (step.startsWith(QLatin1String("page:")))
             stage::ModuleHost::warmPage(name, layOutTexts);
+        else if (const auto run = warmSteps().value(step.section(QLatin1Char(':'), 0, 0)))
+            run(name);
         else
             stage::ModuleHost::warmSymbol(name, layOutTexts);
         if (m_steps.isEmpty()) {
@@ -220,6 +229,11 @@ void XLoading::warmUpWhenIdle()
     if (!window || state().warmer)
         return;
     state().warmer = new IdleWarmer(window, warmUpSteps());
+}
+
+void XLoading::registerWarmStep(const QString &kind, std::function<void(const QString &)> run)
+{
+    warmSteps().insert(kind, std::move(run));
 }
 
 bool XLoading::warmingUp()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <functional>
 
 namespace stage {
 class Module;
@@ -36,6 +37,9 @@ public:
     static void warmUpWhenIdle();
     // Whether some of that is still to do.
     static bool warmingUp();
+    // A kind of warm-up step a page brings ("bank:<symbol>" for the worksheet builders' question
+    // banks): run is called with the step's name.
+    static void registerWarmStep(const QString &kind, std::function<void(const QString &name)> run);
     // Renewing it drops the current module and any pending load.
     struct State;
 };
