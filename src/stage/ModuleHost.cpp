@@ -371,18 +371,38 @@ bool ModuleHost::warmSymbol(const QString &name, const WarmUse &use)
     return createAndDrop(symbolComponent(name), use);
 }
 
-bool ModuleHost::warmPage(const QString &pageName, const WarmUse &use)
+namespace {
+QQmlComponent *keptPageComponent(const QString &pageName)
 {
-    if (!g_engine || !platform::isPlainName(pageName) || !QFileInfo::exists(pageFile(pageName)))
-        return false;
+    if (!g_engine || !platform::isPlainName(pageName) || !QFileInfo::exists(ModuleHost::pageFile(pageName)))
+        return nullptr;
     // Kept, so the engine's type loader keeps the compiled layout for the page's loads.
     static QHash<QString, QPointer<QQmlComponent>> warmed;
     QQmlComponent *c = warmed.value(pageName);
     if (!c || c->engine() != g_engine) {
-        c = new QQmlComponent(g_engine, QUrl::fromLocalFile(pageFile(pageName)), QQmlComponent::PreferSynchronous, g_engine);
+        c = new QQmlComponent(g_engine, QUrl::fromLocalFile(ModuleHost::pageFile(pageName)), QQmlComponent::PreferSynchronous, g_engine);
         warmed.insert(pageName, c);
     }
-    return createAndDrop(c, use);
+    return c;
+}
+} // namespace
+
+bool ModuleHost::warmPage(const QString &pageName, const WarmUse &use)
+{
+    return createAndDrop(keptPageComponent(pageName), use);
+}
+
+bool ModuleHost::loadPageType(const QString &pageName)
+{
+    QQmlComponent *c = keptPageComponent(pageName);
+    return c && c->isReady();
+}
+
+bool ModuleHost::loadSymbolType(const QString &name)
+{
+    return platform::isPlainName(name)
+           && QFileInfo::exists(platform::appFolder() + QStringLiteral("/assets/symbols/") + name + QStringLiteral(".qml"))
+           && symbolComponent(name);
 }
 
 } // namespace stage

@@ -155,6 +155,13 @@ private Q_SLOTS:
         // The book page and its strip's cell are among what it warms.
         writeFile(m_app.path() + "/assets/pages/book.dpm", "import QtQuick\nItem { Component.onCompleted: console.log('made book') }\n");
         writeFile(m_app.path() + "/assets/symbols/cell_mc.qml", "import QtQuick\nItem { Component.onCompleted: console.log('made cell_mc') }\n");
+        // The child's grade's question bank is made once to be counted; another grade's builder
+        // is only loaded.
+        Model::getInstance().Section = 2;
+        writeFile(m_app.path() + "/assets/symbols/examplebuilder2_BookMathematics.qml",
+                  "import QtQuick\nItem { Component.onCompleted: console.log('made bank 2') }\n");
+        writeFile(m_app.path() + "/assets/pages/examplebuilder3.dpm",
+                  "import QtQuick\nItem { Component.onCompleted: console.log('made builder 3') }\n");
         static QStringList made;
         made.clear();
         static QtMessageHandler previous = nullptr;
@@ -179,11 +186,13 @@ private Q_SLOTS:
         busy.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!XLoading::warmingUp(), 10000);
         qInstallMessageHandler(previous);
-        QCOMPARE(made, (QStringList{"made book", "made cell_mc"}));
+        QCOMPARE(made, (QStringList{"made book", "made cell_mc", "made bank 2"}));
         QVERIFY(g_log.isEmpty());
         QCOMPARE(m_window->contentItem()->findChildren<QQuickItem *>().size(), items);
         QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
         QFile::remove(m_app.path() + "/assets/pages/book.dpm");
+        QFile::remove(m_app.path() + "/assets/pages/examplebuilder3.dpm");
+        QFile::remove(m_app.path() + "/assets/symbols/examplebuilder2_BookMathematics.qml");
     }
 
     void supersededLoadNeverReachesHolder()

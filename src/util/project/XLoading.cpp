@@ -142,6 +142,14 @@ QStringList warmUpSteps()
     // Its question banks are counted, which is what an open needs of them.
     for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(grade)}, QDir::Files, QDir::Name))
         steps << QStringLiteral("bank:") + f.completeBaseName();
+    // The other grades' builders are only loaded: a parent may look at them too.
+    for (quint32 other = 1; other <= 5; ++other) {
+        if (other == grade)
+            continue;
+        steps << QStringLiteral("type:page:examplebuilder%1").arg(other);
+        for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(other)}, QDir::Files, QDir::Name))
+            steps << QStringLiteral("type:symbol:") + f.completeBaseName();
+    }
     return steps;
 }
 
@@ -201,7 +209,11 @@ private:
         }
         const QString step = m_steps.takeFirst();
         const QString name = step.section(QLatin1Char(':'), 1);
-        if (step.startsWith(QLatin1String("page:")))
+        if (step.startsWith(QLatin1String("type:page:")))
+            stage::ModuleHost::loadPageType(step.section(QLatin1Char(':'), 2));
+        else if (step.startsWith(QLatin1String("type:symbol:")))
+            stage::ModuleHost::loadSymbolType(step.section(QLatin1Char(':'), 2));
+        else if (step.startsWith(QLatin1String("page:")))
             stage::ModuleHost::warmPage(name, layOutTexts);
         else if (const auto run = warmSteps().value(step.section(QLatin1Char(':'), 0, 0)))
             run(name);
