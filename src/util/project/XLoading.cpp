@@ -142,13 +142,13 @@ QStringList warmUpSteps()
     // Its question banks are counted, which is what an open needs of them.
     for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(grade)}, QDir::Files, QDir::Name))
         steps << QStringLiteral("bank:") + f.completeBaseName();
-    // The other grades' builders are only loaded: a parent may look at them too.
+    // The other grades' builders are only loaded, their banks counted: a parent may look at them.
     for (quint32 other = 1; other <= 5; ++other) {
         if (other == grade)
             continue;
         steps << QStringLiteral("type:page:examplebuilder%1").arg(other);
         for (const QFileInfo &f : symbols.entryInfoList({QStringLiteral("examplebuilder%1_Book*.qml").arg(other)}, QDir::Files, QDir::Name))
-            steps << QStringLiteral("type:symbol:") + f.completeBaseName();
+            steps << QStringLiteral("bank:") + f.completeBaseName();
     }
     return steps;
 }
