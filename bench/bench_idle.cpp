@@ -1,14 +1,17 @@
 // Idle cost of each page in the whole app: the page is opened, left to settle (its entrance
 // tweens and the book's one-time swipe help end), and then for a few seconds with nothing touched
-// the process's CPU time, the frames drawn and whether the ticker still runs are recorded.
-// Aim: under 1 % CPU on a static page. Sound runs on the fake backend unless DORVI_AUDIO says
-// otherwise (background music is decoding, not idling). Runs on the display it finds (a real
-// window under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bench_idle), else offscreen.
+// the process's CPU time, the frames drawn and whether the ticker still runs are recorded. The
+// idle warm-up is over before the first page. Aim: under 1 % CPU on a static page. Sound runs on
+// the fake backend unless DORVI_AUDIO says otherwise (background music is decoding, not idling).
+// Runs on the display it finds (a real window under Xvfb:
+// xvfb-run -a -s "-screen 0 1280x720x24" build/bench_idle), else offscreen.
 // Run: build/bench_idle [page ...]
 
 #include "BenchApp.h"
 #include "stage/Ticker.h"
+#include "util/project/XLoading.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
@@ -50,6 +53,11 @@ int main(int argc, char **argv)
 
     const int settleMs = qEnvironmentVariableIntValue("BENCH_SETTLE_MS") ? qEnvironmentVariableIntValue("BENCH_SETTLE_MS") : 7500, measureMs = 3000;
     runFor(500);   // the first frame, so the renderer is known
+    // The idle warm-up (pages made ahead, once a run) is work, not idling: it is over first.
+    QElapsedTimer warm;
+    warm.start();
+    while (XLoading::warmingUp() && warm.elapsed() < 30000)
+        runFor(50);
     std::printf("platform %s, renderer %s; each page settles %.1f s, then %.1f s untouched\n",
                 qPrintable(QGuiApplication::platformName()),
                 view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "rhi",
