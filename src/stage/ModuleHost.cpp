@@ -398,11 +398,4 @@ bool ModuleHost::loadPageType(const QString &pageName)
     return c && c->isReady();
 }
 
-bool ModuleHost::loadSymbolType(const QString &name)
-{
-    return platform::isPlainName(name)
-           && QFileInfo::exists(platform::appFolder() + QStringLiteral("/assets/symbols/") + name + QStringLiteral(".qml"))
-           && symbolComponent(name);
-}
-
 } // namespace stage

@@ -149,10 +149,9 @@ public:
     using WarmUse = std::function<void(QQuickItem *)>;
     static bool warmPage(const QString &pageName, const WarmUse &use = {});
     static bool warmSymbol(const QString &name, const WarmUse &use = {});
-    // Only loads them (their compiled types are kept), making no instance: cheaper, for pages
-    // opened less often.
+    // Only loads a page's layout (its compiled types are kept), making no instance: cheaper, for
+    // pages opened less often.
     static bool loadPageType(const QString &pageName);
-    static bool loadSymbolType(const QString &name);
 };
 
 // Registers a page controller class at load time of the library.

@@ -435,7 +435,9 @@ private Q_SLOTS:
         BookMain *page = env.open();
         QVERIFY(page);
         const auto list = cells(page);
-        QCOMPARE(list[0]->opacity(), 1.0);   // no entrance animation
+        QCOMPARE(list.size(), 12);
+        for (stage::Clip *c : list)
+            QCOMPARE(c->opacity(), 1.0);   // no entrance animation, for the cells made later too
         QCOMPARE(page->strip()->x(), -300.0);
         QVERIFY(!stage::Tween::isTweening(list[1]));
         QTRY_VERIFY(stage::Tween::isTweening(list[3]));   // the game's cell blinks after 0.3 s

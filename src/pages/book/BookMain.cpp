@@ -538,6 +538,7 @@ struct BookMain::StripBuild
     int next = 0;                  // the next cell to make
     QString lastOpenedCode;        // the item opened last, highlighted when its cell is made
     qint64 startedMs = 0;          // on the stage's clock: entrance delays count from the first cell
+    bool animate = true;           // the entrance, as it stood when the strip was begun
 };
 
 QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const StripLayout &layout)
@@ -564,6 +565,7 @@ QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const
     build->holder = holder;
     build->lastOpenedCode = m.Prev_item_Click_Main;
     build->startedMs = stage::Clock::now();
+    build->animate = m.Anim_Lesson_Item;   // the scroller's set-up turns it back on
     m.Prev_item_Click_Main.clear();
 
     // In the first turn the cells that begin left of the screen's right edge, with the strip
@@ -598,7 +600,6 @@ QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const
 
 void BookMain::addCells(StripBuild &build, qreal right, qint64 budgetNs)
 {
-    Model &m = Model::getInstance();
     QQuickItem *holder = build.holder;
     const StripLayout &layout = build.layout;
     QElapsedTimer turn;
@@ -626,7 +627,7 @@ void BookMain::addCells(StripBuild &build, qreal right, qint64 budgetNs)
             layout.dressCell(cell, i, item, holder);
         stage::addChild(holder, cell);
 
-        if (m.Anim_Lesson_Item) {
+        if (build.animate) {
             cell->setOpacity(0);
             cell->setY(rest.y() + 20);
             // One after the other, 0.1 s apart, counted from the strip's first cell.

@@ -30,14 +30,12 @@ DORVI_REGISTER_PAGE("examplebuilder5", ExamMain);
 QPointer<ExamMain> ExamMain::instance;
 
 namespace {
-// The idle warm-up counts the child's grade's banks before the builder is first opened.
+// The idle warm-up counts the banks before a builder is first opened.
 const bool kBankWarmUp = (XLoading::registerWarmStep(QStringLiteral("bank"), [](const QString &symbol) {
                               ExamMain::countBank(symbol);
                           }),
                           true);
-} // namespace
 
-namespace {
 const QString kSheets = QStringLiteral("master_paper");
 const QString kPaper = QStringLiteral("examplebuilder_Paper");
 // Legacy-font text of the page counter: {0} this sheet, {1} all sheets.

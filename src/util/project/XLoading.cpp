@@ -125,8 +125,9 @@ void onLoaded(stage::Module *module)
 namespace {
 
 // What the pages whose first open would take longest make: the book page with its strip's
-// symbols and the worksheet builder of the child's grade with its question banks' counts. Other
-// pages open in a frame or two the first time too; warming everything cost 0.4 s of CPU and 13 MB.
+// symbols, the worksheet builder of the child's grade, and every grade's question banks' counts
+// with the other builders' layouts. Other pages open in a frame or two the first time too;
+// warming everything cost 0.4 s of CPU and 13 MB.
 QStringList warmUpSteps()
 {
     QStringList steps = {QStringLiteral("page:book")};
@@ -211,8 +212,6 @@ private:
         const QString name = step.section(QLatin1Char(':'), 1);
         if (step.startsWith(QLatin1String("type:page:")))
             stage::ModuleHost::loadPageType(step.section(QLatin1Char(':'), 2));
-        else if (step.startsWith(QLatin1String("type:symbol:")))
-            stage::ModuleHost::loadSymbolType(step.section(QLatin1Char(':'), 2));
         else if (step.startsWith(QLatin1String("page:")))
             stage::ModuleHost::warmPage(name, layOutTexts);
         else if (const auto run = warmSteps().value(step.section(QLatin1Char(':'), 0, 0)))
