@@ -578,10 +578,10 @@ QQuickItem *BookMain::buildStrip(const QList<LessonStructureModel> &items, const
     }
     addCells(*build, right, 0);
     const bool complete = build->next >= items.size();
-    if (complete)
-        completeStrip(*build, false);
-    else
+    if (!complete)
         holder->setSize(QSizeF(contentWidth(holder), contentHeight(holder)));   // for its place
+    else if (layout.finishStrip)
+        layout.finishStrip(holder);
 
     holder->setParent(root());
     stage::addChild(root(), holder);
@@ -690,15 +690,10 @@ void BookMain::continueStrip(const std::shared_ptr<StripBuild> &build)
         return;
     }
     m_stripBuild.reset();
-    completeStrip(*build, true);
-}
-
-void BookMain::completeStrip(StripBuild &build, bool placed)
-{
-    if (build.layout.finishStrip)
-        build.layout.finishStrip(build.holder);
-    if (placed && build.layout.built)
-        build.layout.built(build.holder);
+    if (build->layout.finishStrip)
+        build->layout.finishStrip(build->holder);
+    if (build->layout.built)
+        build->layout.built(build->holder);
 }
 
 void BookMain::dressLessonCell(Clip *cell, const LessonStructureModel &item, const QList<StarRow> &stars, int &games,

@@ -122,7 +122,6 @@ private:
     void addCells(StripBuild &build, qreal right, qint64 budgetNs);
     void afterNextFrame(const std::shared_ptr<StripBuild> &build);
     void continueStrip(const std::shared_ptr<StripBuild> &build);
-    void completeStrip(StripBuild &build, bool placed);
     void islandClick(stage::Event &event);
     void islandClickPrompt(stage::Event &event);
     void loadInterlude();
