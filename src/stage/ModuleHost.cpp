@@ -179,6 +179,7 @@ void ModuleLoad::finishPage()
     if (root && module->m_scene) {
         QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
         root->setParentItem(module->m_scene->contentItem());
+        module->m_scene->setGameRoot(root);
         module->m_gameRoot = root;
     }
     if (obj)

@@ -1,5 +1,7 @@
 #include "stage/SandboxScene.h"
 
+#include "stage/GameFit.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
@@ -86,7 +88,26 @@ void GameScene::setSize(const QSize &size)
     m_size = size;
     m_window->setGeometry(QRect(QPoint(0, 0), size));
     m_window->contentItem()->setSize(size);
+    fitGameRoot();
     schedule();
+}
+
+void GameScene::setGameRoot(QQuickItem *root)
+{
+    m_gameRoot = root;
+    if (root && !(root->width() > 0 && root->height() > 0))
+        root->setSize(QSizeF(1280, 720));
+    fitGameRoot();
+}
+
+void GameScene::fitGameRoot()
+{
+    if (!m_gameRoot || m_size.isEmpty())
+        return;
+    const DesignFit fit = fitDesign(QSizeF(m_size));
+    m_gameRoot->setTransformOrigin(QQuickItem::TopLeft);
+    m_gameRoot->setScale(fit.scale);
+    m_gameRoot->setPosition(fit.offset);
 }
 
 void GameScene::deliver(QEvent *event)

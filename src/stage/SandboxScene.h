@@ -31,6 +31,9 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *contentItem() const;
     void setSize(const QSize &size);
+    // The game's root, authored at the 1280x720 design: it is scaled and centred in the scene
+    // as the app's pages are on the screen (a root with no size of its own gets the design's).
+    void setGameRoot(QQuickItem *root);
     QImage frame() const { return m_frame; }
     // Delivers an input event to the scene as its window would get it.
     void deliver(QEvent *event);
@@ -45,12 +48,14 @@ Q_SIGNALS:
 
 private:
     void schedule();
+    void fitGameRoot();
     bool prepareTarget();
     void releaseTarget();
     void render();
 
     QQuickRenderControl *m_control = nullptr;
     QQuickWindow *m_window = nullptr;
+    QPointer<QQuickItem> m_gameRoot;
     QTimer m_timer;
     QSize m_size;
     QImage m_frame;

@@ -253,6 +253,52 @@ private Q_SLOTS:
         SuccessFunction::cancelPending();
     }
 
+    // The game's 1280x720 design is scaled and centred as the pages are, whatever the screen;
+    // a tap through the app's window lands on what the child sees under the finger.
+    void gameFillsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize s : {QSize(1280, 720), QSize(1920, 1080), QSize(2340, 1080), QSize(1024, 768), QSize(2732, 2048)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s;
+    }
+    void gameFillsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        window()->resize(screen);
+        QTRY_COMPARE(window()->contentItem()->size(), QSizeF(screen));
+        const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
+        open(QUrl::fromLocalFile(game).toString());
+        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
+        QQuickItem *root = XLoading::currentModule()->gameRoot();
+        QTest::qWait(300);
+        const QImage shot = window()->grabWindow();
+        shot.save(testenv::artefactDir() + QStringLiteral("/sandbox_game_%1x%2.png").arg(screen.width()).arg(screen.height()));
+        const double scale = std::min(screen.width() / 1280.0, screen.height() / 720.0);
+        const QPointF origin((screen.width() - 1280 * scale) / 2, (screen.height() - 720 * scale) / 2);
+        auto at = [&](double x, double y) { return shot.pixelColor((origin + QPointF(x, y) * scale).toPoint()); };
+        // The sky at the design's top left, the grass along its bottom, both corners.
+        QVERIFY(at(20, 20).blue() > 200);
+        QCOMPARE(at(20, 700), QColor("#95d5b2"));
+        QCOMPARE(at(1260, 700), QColor("#95d5b2"));
+        // Around the design only the stage's black.
+        if (origin.x() >= 2)
+            QCOMPARE(shot.pixelColor(int(origin.x()) - 2, screen.height() / 2), QColor(Qt::black));
+        if (origin.y() >= 2)
+            QCOMPARE(shot.pixelColor(screen.width() / 2, int(origin.y()) - 2), QColor(Qt::black));
+        // A wrong answer, then the right one, tapped where they are drawn.
+        for (const char *answer : {"answer_2", "answer_3"}) {
+            QQuickItem *item = stage::findDescendant(root, answer);
+            QVERIFY(item);
+            const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, p.toPoint());
+        }
+        QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
+        SuccessFunction::cancelPending();
+        window()->resize(1280, 720);
+        QTRY_COMPARE(window()->contentItem()->size(), QSizeF(1280, 720));
+    }
+
     void runawayGameIsStopped_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -2,6 +2,7 @@
 
 #include "platform/AppState.h"
 #include "stage/DisplayTree.h"
+#include "stage/GameFit.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
 #include <QGuiApplication>
@@ -66,22 +67,12 @@ double ScaleManager::getStageHeight(const QQuickItem *mc)
 
 double ScaleManager::roundTwoSignificant(double v)
 {
-    if (!(v > 0) || !std::isfinite(v))
-        return 0;
-    const int exponent = int(std::floor(std::log10(v)));
-    const double shift = std::pow(10.0, 1 - exponent);
-    // The tiny allowance keeps exact halves (0.555 is stored as 0.55499999...) rounding up.
-    const double digits = std::floor(v * shift * (1 + 1e-12) + 0.5);
-    return digits / shift;
+    return stage::roundTwoSignificant(v);
 }
 
 double ScaleManager::scaleFactor(double screenWidth, double screenHeight, double designWidth, double designHeight)
 {
-    if (!(screenWidth > 0) || !(screenHeight > 0) || !(designWidth > 0) || !(designHeight > 0))
-        return 0;
-    const double designRatio = roundTwoSignificant(designHeight / designWidth);
-    const double screenRatio = roundTwoSignificant(screenHeight / screenWidth);
-    return screenRatio < designRatio ? screenHeight / designHeight : screenWidth / designWidth;
+    return stage::designScale(screenWidth, screenHeight, designWidth, designHeight);
 }
 
 double ScaleManager::getScaleSize(const QQuickItem *mc, uint width, uint height)
