@@ -23,8 +23,11 @@ namespace stage::game {
 enum class Msg : quint16 {
     // app -> child
     Load = 1,       // QString moduleFile, QSize pixels, qreal devicePixelRatio; fd: frame buffer
-    Resize = 2,     // QSize pixels, qreal devicePixelRatio; fd: a new frame buffer
-    FrameTaken = 3, // the app has copied the last frame: the buffer may be drawn into again
+    Resize = 2,     // QSize pixels, qreal devicePixelRatio, int serial; fd: a new frame buffer.
+                    // Load's buffer is serial 0, each Resize's one more. The child may draw into
+                    // the new buffer at once: the app reads only the buffer a Frame names.
+    FrameTaken = 3, // int serial: the app has copied that frame: its buffer may be drawn into
+                    // again (one of another serial than the child's buffer is stale: ignored)
     Mouse = 4,      // int QEvent::Type, QPointF pos, int button, int buttons, int modifiers
     Wheel = 5,      // QPointF pos, QPoint angleDelta, QPoint pixelDelta, int buttons, int modifiers
     Key = 6,        // int QEvent::Type, int key, int modifiers, QString text, bool autoRepeat
@@ -36,7 +39,8 @@ enum class Msg : quint16 {
     Beat = 101,     // the child's event loop turns (sent every BEAT_MS)
     Loaded = 102,   // the module is made and in the scene
     Failed = 103,   // QString error: the module could not be made
-    Frame = 104,    // a new picture is in the frame buffer
+    Frame = 104,    // int serial: a new picture is in the frame buffer of that serial (a Frame
+                    // drawn before a Resize reached the child names the old one)
     Incorrect = 105, // double step, as the game passed it (NaN when it was no number)
     Finish = 106,   // double delaySeconds, as the game passed it (NaN when it was no number)
     PlaySound = 107, // QByteArray source (UTF-8), as the game passed it (at most MAX_SOUND_SOURCE bytes)
