@@ -68,7 +68,7 @@ void GameChild::start(const QStringList &fontFiles)
     m_engine = std::make_unique<GameEngine>([this](Msg type, const QList<QVariant> &fields) { send(type, fields); },
                                             [this](const QString &line) { note(line); });
     m_scene = new GameScene(this);
-    connect(m_scene, &GameScene::frameReady, this, [this] { send(Msg::Frame); });
+    connect(m_scene, &GameScene::frameReady, this, [this] { send(Msg::Frame, {m_serial}); });
     send(Msg::Ready);
 }
 
@@ -101,7 +101,8 @@ void GameChild::received(const Message &message)
         resize(message);
         break;
     case Msg::FrameTaken:
-        if (m_scene)
+        // One for a buffer the app has replaced since is stale.
+        if (m_scene && field<int>(message, 0) == m_serial)
             m_scene->frameTaken();
         break;
     case Msg::Mouse:
@@ -134,7 +135,7 @@ void GameChild::received(const Message &message)
     }
 }
 
-bool GameChild::takeBuffer(int fd, const QSize &pixels)
+bool GameChild::takeBuffer(int fd, const QSize &pixels, int serial)
 {
     auto buffer = std::make_unique<stage::game::FrameBuffer>();
     if (!buffer->attach(fd, pixels))
@@ -142,6 +143,7 @@ bool GameChild::takeBuffer(int fd, const QSize &pixels)
     // The old buffer stays mapped until the scene has moved over.
     m_scene->setTarget(buffer->data(), pixels);
     m_buffer = std::move(buffer);
+    m_serial = serial;
     return true;
 }
 
@@ -168,7 +170,7 @@ void GameChild::load(const Message &message)
         failed(QStringLiteral("no game file ") + file);
         return;
     }
-    if (!takeBuffer(message.fd, pixels)) {
+    if (!takeBuffer(message.fd, pixels, 0)) {
         failed(QStringLiteral("the frame buffer does not fit %1x%2").arg(pixels.width()).arg(pixels.height()));
         return;
     }
@@ -203,7 +205,7 @@ void GameChild::load(const Message &message)
 void GameChild::resize(const Message &message)
 {
     const QSize pixels = field<QSize>(message, 0);
-    if (!m_scene || !takeBuffer(message.fd, pixels))
+    if (!m_scene || !takeBuffer(message.fd, pixels, field<int>(message, 2)))
         note(QStringLiteral("game: a resize to %1x%2 came without a fitting buffer").arg(pixels.width()).arg(pixels.height()));
 }
 

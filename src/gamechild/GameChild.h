@@ -41,7 +41,7 @@ private:
     void send(stage::game::Msg type, const QList<QVariant> &fields = {});
     void load(const stage::game::Message &message);
     void resize(const stage::game::Message &message);
-    bool takeBuffer(int fd, const QSize &pixels);
+    bool takeBuffer(int fd, const QSize &pixels, int serial);
     void failed(const QString &error);
     [[noreturn]] void quit(int code);
 
@@ -51,6 +51,7 @@ private:
     std::unique_ptr<stage::game::FrameBuffer> m_buffer;
     QQmlComponent *m_component = nullptr;
     QTimer m_beat;
+    int m_serial = 0;   // of the buffer drawn into
     bool m_loadStarted = false;
     int m_notes = 0;
 };

@@ -127,13 +127,15 @@ public:
     bool load(const QString &moduleFile, const QSize &pixels)
     {
         m_buffer = std::make_unique<stage::game::FrameBuffer>();
+        m_serial = 0;
         return m_buffer->create(pixels)
                && m_channel->send(Msg::Load, {moduleFile, pixels, qreal(1)}, m_buffer->fd());
     }
     bool resize(const QSize &pixels)
     {
         m_buffer = std::make_unique<stage::game::FrameBuffer>();
-        return m_buffer->create(pixels) && m_channel->send(Msg::Resize, {pixels, qreal(1)}, m_buffer->fd());
+        ++m_serial;
+        return m_buffer->create(pixels) && m_channel->send(Msg::Resize, {pixels, qreal(1), m_serial}, m_buffer->fd());
     }
     // The picture in the buffer now (a copy), as the app takes it on Frame.
     QImage picture() const
@@ -141,14 +143,19 @@ public:
         const QSize s = m_buffer->pixels();
         return QImage(m_buffer->data(), s.width(), s.height(), s.width() * 4, QImage::Format_ARGB32_Premultiplied).copy();
     }
-    // Waits for a Frame, copies it and sends FrameTaken.
+    int serial() const { return m_serial; }
+    // Waits for a Frame of the current buffer (dropping those of an earlier one, taken), copies
+    // it and sends FrameTaken.
     bool takeFrame(QImage *out, int timeoutMs = 10000)
     {
-        if (!waitFor(Msg::Frame, nullptr, timeoutMs))
-            return false;
+        Message m;
+        do {
+            if (!waitFor(Msg::Frame, &m, timeoutMs))
+                return false;
+        } while (m.fields.value(0).toInt() != m_serial);
         if (out)
             *out = picture();
-        return m_channel->send(Msg::FrameTaken);
+        return m_channel->send(Msg::FrameTaken, {m_serial});
     }
     void mouse(QEvent::Type type, const QPointF &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -178,6 +185,7 @@ private:
     QString m_broken;
     QElapsedTimer m_clock;
     int m_beats = 0;
+    int m_serial = 0;
 };
 
 } // namespace gamechildtest

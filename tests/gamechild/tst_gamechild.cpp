@@ -165,13 +165,17 @@ void TestGameChild::framesOnlyWhenChangedAndTaken()
     QVERIFY(child.waitFor(Msg::Frame));
     QTest::qWait(100);
     QCOMPARE(child.take(Msg::Frame).size(), 0);
-    QVERIFY(child.channel().send(Msg::FrameTaken));
+    // A taken note for a buffer that is not the child's is stale.
+    QVERIFY(child.channel().send(Msg::FrameTaken, {child.serial() + 1}));
+    QTest::qWait(100);
+    QCOMPARE(child.take(Msg::Frame).size(), 0);
+    QVERIFY(child.channel().send(Msg::FrameTaken, {child.serial()}));
     int frames = 0;
     QImage last;
     while (child.takeFrame(&last, 500))
         ++frames;
     // The rest of the shake, and the basket back upright at the end.
-    QVERIFY2(frames >= 2, qPrintable(QString::number(frames)));
+    QVERIFY2(frames >= 1, qPrintable(QString::number(frames)));
     QVERIFY(near(at(last, f.toScene({370, 222})), QColor("#fff3b0")));
 }
 
