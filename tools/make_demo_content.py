@@ -227,11 +227,13 @@ class GameSound(Cached):
 
 
 class SampleGame(Generated):
-    """A sample game of tools/demo/games/ with its sounds inside: the question (the text of its
-    "question_txt", else its first text) read aloud when it starts, a sound with every wrong
-    answer and one when it is won. A downloaded module is a single file, so the sounds travel
-    in it as data: URLs and the game plays them through game.playSound. A game needs only
-    `id: root` on its root item and its calls of game.incorrect and game.finish."""
+    """A sample game of tools/demo/games/ with its sounds inside: each round's question read aloud
+    as the round begins, a sound with every wrong answer and one when the game is won. A
+    downloaded module is a single file, so the sounds travel in it as data: URLs and the game
+    plays them through game.playSound. A game needs only `id: root` on its root item, its calls
+    of game.incorrect and game.finish, and its questions: a list `questions: [...]` of texts
+    with a `property int round` that says which is asked (else the text of its "question_txt",
+    or its first Persian text, asked once)."""
 
     def __init__(self, template):
         super().__init__(self.make_game, ["games/" + template])
@@ -257,28 +259,38 @@ class SampleGame(Generated):
             f.write(self.text())
 
 
+def questions_of(qml):
+    """The game's questions in the order it asks them, and whether it asks them by rounds."""
+    listed = re.search(r"\bquestions:\s*\[(.*?)\]", qml, re.S)
+    if listed and re.search(r"^\s*property int round\b", qml, re.M):
+        return re.findall(r'"([^"]+)"', listed.group(1)), True
+    found = (re.search(r'objectName:\s*"question_txt"[^}]*?\btext:\s*"([^"]+)"', qml, re.S)
+             or re.search(r'\btext:\s*"([^"]*[\u0600-\u06ff][^"]*)"', qml))
+    return ([found.group(1)] if found else []), False
+
+
 def with_sounds(qml):
     if not re.search(r"^\s*id:\s*root\s*$", qml, re.M):
         return qml
-    found = (re.search(r'objectName:\s*"question_txt"[^}]*?\btext:\s*"([^"]+)"', qml, re.S)
-             or re.search(r'\btext:\s*"([^"]*[\u0600-\u06ff][^"]*)"', qml))
-    sounds = {"right": GameSound("right").data_url(), "wrong": GameSound("wrong").data_url()}
-    if found:
-        sounds["question"] = GameSound("question", found.group(1)).data_url()
+    questions, by_rounds = questions_of(qml)
+    sounds = {"right": GameSound("right").data_url(), "wrong": GameSound("wrong").data_url(),
+              "questions": [GameSound("question", q).data_url() for q in questions]}
     qml = qml.replace("game.incorrect(", "root.answered(false), game.incorrect(")
     qml = qml.replace("game.finish(", "root.answered(true), game.finish(")
     end = qml.rstrip().rfind("}")
     layer = """
-    // Made with the demo content: the question read aloud, a sound for a wrong answer and one
-    // for the game won.
+    // Made with the demo content: each question read aloud as its round begins, a sound for a
+    // wrong answer and one for the game won.
     readonly property var sounds: (%s)
-    function say(name) {
-        if (typeof game !== "undefined" && game && game.playSound && sounds[name])
-            game.playSound(sounds[name])
+    function say(source) {
+        if (typeof game !== "undefined" && game && game.playSound && source)
+            game.playSound(source)
     }
-    function answered(right) { say(right ? "right" : "wrong") }
-    Timer { interval: 300; running: true; onTriggered: root.say("question") }
-""" % json.dumps(sounds, indent=8)
+    function answered(right) { say(sounds[right ? "right" : "wrong"]) }
+    Timer { id: askQuestion; interval: 300; running: true; onTriggered: root.say(root.sounds.questions[%s]) }
+""" % (json.dumps(sounds, indent=8), "root.round" if by_rounds else "0")
+    if by_rounds:
+        layer += "    Connections { target: root; function onRoundChanged() { askQuestion.restart() } }\n"
     return qml[:end] + layer + qml[end:]
 
 
@@ -325,9 +337,11 @@ def lesson_rows():
 # Target paths are relative to assets/; the folders follow the content server's layout
 # (books/<book><grade>/lesson<id>/<code><extension>, sounds/..., videos/..., pdf/<grade>/...).
 ITEMS = [
-    # Grade 1 mathematics, lesson 1: the two sample game modules.
+    # Grade 1 mathematics, lesson 1: counting, and the puzzle of the missing shapes.
     ("books/mathematics1/lesson1/gpz1-01.dpm", SampleGame("count_apples.dpm")),
-    ("books/mathematics1/lesson1/gpz1-02.dpm", SampleGame("which_bigger.dpm")),
+    ("books/mathematics1/lesson1/gpz1-02.dpm", SampleGame("fill_shape.dpm")),
+    # The dragging game, which no first lesson has.
+    ("books/science1/lesson2/gdrg-02.dpm", SampleGame("fruit_basket.dpm")),
     # Lesson 9 holds the fixtures for the game sandbox tests; no book structure lists them.
     ("books/mathematics1/lesson9/broken.dpm", Copy("games/broken.dpm")),
     ("books/mathematics1/lesson9/evil.dpm", Copy("games/evil.dpm")),

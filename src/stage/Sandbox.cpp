@@ -258,7 +258,10 @@ quint32 wholeNonNegative(const QVariant &v, double fallback)
 
 const QStringList &GameSandbox::allowedModules()
 {
+    // "QML" holds the language's own types: compiled units read back from the disk cache import
+    // it by name (a game with a Repeater's delegate failed on its second load).
     static const QStringList modules = {
+        QStringLiteral("QML"),
         QStringLiteral("QtQuick"),        QStringLiteral("QtQml"),
         QStringLiteral("QtQml/Models"),   QStringLiteral("QtQml/WorkerScript"),
         QStringLiteral("QtQml/Base"),     QStringLiteral("QtQuick/Shapes"),

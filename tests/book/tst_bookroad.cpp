@@ -14,6 +14,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
 #include "stage/Tween.h"
+#include "support/SampleGames.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 
@@ -165,17 +166,14 @@ private Q_SLOTS:
         shot(w, "downloaded");
         const qreal stripX = page->strip()->x();
 
-        // Play: one wrong basket, then the right ones.
+        // Play: one wrong basket in the first round, then the right ones.
+        samplegames::Hooks hooks = samplegames::appHooks(w);
         press(w, stage::child(cell, "hit_mc"));
         QTRY_VERIFY_WITH_TIMEOUT(XLoading::currentModule() && XLoading::currentModule()->isGame(), 10000);
-        QQuickItem *game = XLoading::currentModule()->gameRoot();
         QTest::qWait(300);
         shot(w, "game");
-        press(w, stage::findDescendant(game, "basket_0"));   // wrong: the balloon is basket 1's colour
-        press(w, stage::findDescendant(game, "basket_1"));
-        press(w, stage::findDescendant(game, "basket_0"));
-        press(w, stage::findDescendant(game, "basket_2"));
-        QTRY_VERIFY(shown(game, "bravo_txt"));
+        QString why;
+        QVERIFY2(samplegames::play(*samplegames::byName("match_colors"), {0}, hooks, &why), qPrintable(why));
         shot(w, "game_won");
 
         // Two stars, saved.

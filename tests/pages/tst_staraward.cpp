@@ -13,6 +13,7 @@
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
 #include "support/ReadyAdvert.h"
+#include "support/SampleGames.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -61,19 +62,21 @@ class TestStarAward : public QObject
         m.Spider_lesson_id = "1";
         m.Spider_file_name = "gpz1-01";
         m.Spider_enter_book_part = true;
+        // Played through the window, the wrong answers in its first rounds.
+        samplegames::Hooks hooks = samplegames::appHooks(m_app->view());
         XLoading::loadMovie(QUrl::fromLocalFile(m_game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
-        const char *wrongNames[] = {"answer_2", "answer_5"};
-        for (int i = 0; i < wrong; ++i) {
-            testenv::tap(stage::findDescendant(root, wrongNames[i % 2]));
-            // The game's event comes through its own scene: the finishing tap must not overtake it.
-            QTRY_COMPARE(m.TotalIncorrect, quint32(i + 1));
-        }
         // The award's clock stands still from the finishing tap on: its timeline is then the
         // test's own, however long the machine takes to get back to the test.
-        ticker().setManual(true);
-        testenv::tap(stage::findDescendant(root, "answer_3"));
+        hooks.beforeLastPress = [&] {
+            QTRY_COMPARE(m.TotalIncorrect, quint32(wrong));
+            ticker().setManual(true);
+        };
+        QList<int> wrongRounds;
+        for (int i = 0; i < wrong; ++i)
+            wrongRounds << i;
+        QString why;
+        QVERIFY2(samplegames::play(*samplegames::byName("count_apples"), wrongRounds, hooks, &why), qPrintable(why));
         QTRY_VERIFY(!BackButtonClip::takingPresses());
     }
 

@@ -12,6 +12,7 @@
 #include "stage/Sandbox.h"
 #include "stage/SandboxWatchdog.h"
 #include "utility/usefulfunction/ToastManager.h"
+#include "support/SampleGames.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -236,18 +237,17 @@ private Q_SLOTS:
     void sampleGameIsDrawnAndPlayedThroughTheWindow()
     {
         const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
+        samplegames::Hooks hooks = samplegames::appHooks(window());
         open(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
         QTest::qWait(300);
         const QImage shot = window()->grabWindow();
         shot.save(testenv::artefactDir() + QStringLiteral("/sandbox_game.png"));
         // The game's sky at the top left, its grass at the bottom: drawn in the app's window.
         QCOMPARE(shot.pixelColor(20, 20).blue() > 200, true);
         QCOMPARE(shot.pixelColor(20, 700), QColor("#95d5b2"));
-        testenv::tap(stage::findDescendant(root, "answer_2"));
-        QTRY_COMPARE(Model::getInstance().TotalIncorrect, 1u);
-        testenv::tap(stage::findDescendant(root, "answer_3"));
+        QString why;
+        QVERIFY2(samplegames::play(*samplegames::byName("count_apples"), {0}, hooks, &why), qPrintable(why));
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
         SuccessFunction::cancelPending();
@@ -356,18 +356,17 @@ private Q_SLOTS:
     {
         const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
         platform::fakeaudio::clearLog();
+        samplegames::Hooks hooks = samplegames::appHooks(window());
         open(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
         auto plays = [] { return platform::fakeaudio::log().filter(QRegularExpression(QStringLiteral("^play "))); };
-        // The question is read when the game starts, then one sound for the wrong and one for the right answer.
-        QTRY_COMPARE(plays().size(), 1);
-        testenv::tap(stage::findDescendant(root, "answer_5"));
-        QTRY_COMPARE(plays().size(), 2);
-        testenv::tap(stage::findDescendant(root, "answer_3"));
-        QTRY_COMPARE(plays().size(), 3);
+        // Each question is read as its round begins, then one sound for the wrong and one for the won game.
+        const samplegames::Game &apples = *samplegames::byName("count_apples");
+        QString why;
+        QVERIFY2(samplegames::play(apples, {0}, hooks, &why), qPrintable(why));
+        QCOMPARE(plays().size(), samplegames::soundsOfPlay(apples, 1));
         const QStringList played = plays();
-        QCOMPARE(QSet<QString>(played.begin(), played.end()).size(), 3);
+        QCOMPARE(QSet<QString>(played.begin(), played.end()).size(), samplegames::soundsOfPlay(apples, 1));
         // They play on the group the star award fades.
         const QString right = played.last().section(' ', 1, 1);
         platform::fakeaudio::clearLog();

@@ -11,6 +11,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "support/SampleGames.h"
 #include "support/TestEnv.h"
 #include "util/project/XLoading.h"
 
@@ -292,18 +293,14 @@ private Q_SLOTS:
 
     void realSampleGamePlayedWithOneWrongAnswer()
     {
-        const QString game = testenv::buildDir() + "/content/assets/books/mathematics1/lesson1/gpz1-02";
+        const samplegames::Game &fill = *samplegames::byName("fill_shape");
+        const QString game = testenv::buildDir() + "/content/assets/" + fill.contentPath().chopped(Model::MODULE_EXTENSION.size());
         QVERIFY2(QFileInfo::exists(game + Model::MODULE_EXTENSION), "the demo content is built with the project");
+        samplegames::Hooks hooks = samplegames::appHooks(m_window.get());
         XLoading::loadMovie(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
-        for (const char *name : {"answer_2", "answer_4"}) {
-            QQuickItem *target = stage::findDescendant(root, name);
-            QVERIFY2(target, name);
-            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-            QTest::qWait(50);
-        }
+        QString why;
+        QVERIFY2(samplegames::play(fill, {1}, hooks, &why), qPrintable(why));
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
         QCOMPARE(SuccessFunction::lastFinalAttackDelay, 2u);

@@ -1,5 +1,7 @@
-// The sample game modules of the demo content: they load, draw, and raise the two game events
-// when tapped as a child would.
+// The sample game modules of the demo content: they load, draw, ask their questions aloud round
+// after round, and raise the two game events when played as a child plays them.
+#include "support/SampleGames.h"
+
 #include <QtQml>
 #include <QtQuick>
 #include <QtTest>
@@ -33,7 +35,9 @@ public:
     QList<int> incorrectSteps;
     QList<double> finishDelays;
     Q_INVOKABLE void incorrect(int step) { incorrectSteps << step; }
+    QStringList sounds;
     Q_INVOKABLE void finish(double delaySeconds) { finishDelays << delaySeconds; }
+    Q_INVOKABLE void playSound(const QString &source) { sounds << source; }
 };
 
 class TestDemoGames : public QObject
@@ -55,7 +59,7 @@ class TestDemoGames : public QObject
         l.engine = std::make_unique<QQmlEngine>();
         l.bridge = std::make_unique<RecordingBridge>();
         l.engine->rootContext()->setContextProperty(QStringLiteral("game"), l.bridge.get());
-        QQmlComponent component(l.engine.get(), QUrl::fromLocalFile(gamesDir() + file));
+        QQmlComponent component(l.engine.get(), QUrl::fromLocalFile(file.startsWith('/') ? file : gamesDir() + file));
         QObject *made = component.create();
         if (!made) {
             l.errors = component.errorString();
@@ -71,24 +75,22 @@ class TestDemoGames : public QObject
         return l;
     }
 
-    static void tap(Loaded &l, const QString &name)
+    static void drag(Loaded &l, QPoint from, QPoint to)
     {
-        QQuickItem *item = childByName(l.root, name);
-        QVERIFY2(item, qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(l.window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mousePress(l.window.get(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(l.window.get(), from + (to - from) * i / 10, 10);
+        QTest::mouseRelease(l.window.get(), Qt::LeftButton, {}, to, 10);
+        QTest::qWait(300);   // it slides home or into the basket
     }
 
 private Q_SLOTS:
     void onlyAllowedImports_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("count") << "count_apples.dpm";
-        QTest::newRow("bigger") << "which_bigger.dpm";
         QTest::newRow("evil") << "evil.dpm";
-        for (const char *kind : {"fill_shape.dpm", "fruit_basket.dpm", "sort_balloons.dpm", "build_word.dpm",
-                                 "match_colors.dpm", "pick_letter.dpm"})
-            QTest::newRow(kind) << kind;
+        for (const samplegames::Game &g : samplegames::all())
+            QTest::newRow(qPrintable(g.name)) << g.name + QStringLiteral(".dpm");
     }
     void onlyAllowedImports()
     {
@@ -103,117 +105,64 @@ private Q_SLOTS:
         }
     }
 
-    void countApplesPlayedRight()
+    // Every sample game as the demo content serves it (its sounds inside), played through its
+    // window to the end: with no wrong answer, and with wrong answers in its first and last
+    // rounds. Each round's question is read aloud, each wrong answer has its sound and so has
+    // the won game; it finishes once, and presses after the end change nothing.
+    void samplePlayedToTheEnd_data()
     {
-        Loaded l = load(QStringLiteral("count_apples.dpm"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("wrongRounds");
+        for (const samplegames::Game &g : samplegames::all()) {
+            QTest::addRow("%s right", qPrintable(g.name)) << g.name << QList<int>{};
+            QTest::addRow("%s with wrongs", qPrintable(g.name)) << g.name << QList<int>{0, int(g.rounds.size()) - 1};
+        }
+    }
+    void samplePlayedToTheEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<int>, wrongRounds);
+        const samplegames::Game *game = samplegames::byName(name);
+        QVERIFY(game);
+        const QString file = qEnvironmentVariable("DORVI_BUILD_DIR") + QStringLiteral("/content/assets/") + game->contentPath();
+        QFile served(file);
+        QVERIFY2(served.open(QIODevice::ReadOnly) && served.readAll().contains("objectName: \"" + name.toUtf8() + '"'),
+                 qPrintable(file));
+        Loaded l = load(file);
         QVERIFY2(l.root, qPrintable(l.errors));
         QCOMPARE(l.root->width(), 1280.0);
         QCOMPARE(l.root->height(), 720.0);
         QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
 
-        // The apples are drawn: the middle of the first apple is red.
-        QQuickItem *apple = childByName(l.root, QStringLiteral("apple_1"));
-        QVERIFY(apple);
-        const QImage frame = l.window->grabWindow();
-        const QColor c = frame.pixelColor(apple->mapToScene(QPointF(75, 110)).toPoint());
-        QVERIFY2(c.red() > 150 && c.green() < 120, qPrintable(c.name()));
+        samplegames::Hooks hooks;
+        hooks.tap = [&](QPointF p) { QTest::mouseClick(l.window.get(), Qt::LeftButton, {}, p.toPoint()); };
+        hooks.drag = [&](QPointF from, QPointF to) { drag(l, from.toPoint(), to.toPoint()); };
+        hooks.sounds = [&] { return int(l.bridge->sounds.size()); };
+        QString why;
+        QVERIFY2(samplegames::play(*game, wrongRounds, hooks, &why), qPrintable(why));
+        QCOMPARE(l.bridge->incorrectSteps, QList<int>(wrongRounds.size(), 1));
+        QCOMPARE(l.bridge->finishDelays, QList<double>{game->finishDelay});
+        // A question for each round, one sound for each wrong answer and one for the game won,
+        // all of them data: sounds the module carries.
+        QCOMPARE(int(l.bridge->sounds.size()), samplegames::soundsOfPlay(*game, int(wrongRounds.size())));
+        for (const QString &s : l.bridge->sounds)
+            QVERIFY2(s.startsWith(QLatin1String("data:audio/mpeg;base64,")), qPrintable(s.left(40)));
+        const QSet<QString> kinds(l.bridge->sounds.begin(), l.bridge->sounds.end());
+        QVERIFY2(kinds.size() >= 3, "the questions, the wrong and the won sounds differ");
+        QTRY_VERIFY(childByName(l.root, QStringLiteral("bravo_txt"))->isVisible());
 
-        tap(l, QStringLiteral("answer_3"));
-        QCOMPARE(l.bridge->finishDelays, QList<double>{2.5});
-        QVERIFY(l.bridge->incorrectSteps.isEmpty());
-        // Taps after the end change nothing.
-        tap(l, QStringLiteral("answer_5"));
-        tap(l, QStringLiteral("answer_3"));
-        QCOMPARE(l.bridge->finishDelays.size(), 1);
-        QVERIFY(l.bridge->incorrectSteps.isEmpty());
-        QVERIFY(childByName(l.root, QStringLiteral("bravo_txt"))->isVisible());
-    }
-
-    void countApplesWrongTaps()
-    {
-        Loaded l = load(QStringLiteral("count_apples.dpm"));
-        QVERIFY2(l.root, qPrintable(l.errors));
-        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
-        tap(l, QStringLiteral("answer_5"));
-        tap(l, QStringLiteral("answer_2"));
-        QCOMPARE(l.bridge->incorrectSteps, (QList<int>{1, 1}));
-        QVERIFY(l.bridge->finishDelays.isEmpty());
-        tap(l, QStringLiteral("answer_3"));
-        QCOMPARE(l.bridge->finishDelays.size(), 1);
-    }
-
-    void whichBiggerRaisesOneIncorrectThenFinishes()
-    {
-        Loaded l = load(QStringLiteral("which_bigger.dpm"));
-        QVERIFY2(l.root, qPrintable(l.errors));
-        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
-        tap(l, QStringLiteral("answer_2"));
-        QCOMPARE(l.bridge->incorrectSteps, QList<int>{1});
-        QVERIFY(l.bridge->finishDelays.isEmpty());
-        tap(l, QStringLiteral("answer_4"));
-        QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
-        QCOMPARE(l.bridge->incorrectSteps.size(), 1);
-    }
-
-    // The games of the other kinds: wrong taps are reported by step, the right ones finish once.
-    void tapGames_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("taps");
-        QTest::addColumn<QList<int>>("incorrect");
-        QTest::newRow("fill the shape") << "fill_shape.dpm" << QStringList{"piece_circle", "piece_square", "piece_triangle", "piece_circle"}
-                                        << QList<int>{1, 1};
-        QTest::newRow("sort the balloons") << "sort_balloons.dpm"
-                                           << QStringList{"balloon_2", "balloon_7", "balloon_4", "balloon_7", "balloon_9", "balloon_2"}
-                                           << QList<int>{2};
-        QTest::newRow("build the word") << "build_word.dpm" << QStringList{"letter_b", "letter_a", "letter_s", "letter_b"}
-                                        << QList<int>{1, 2};
-    }
-    void tapGames()
-    {
-        QFETCH(QString, file);
-        QFETCH(QStringList, taps);
-        QFETCH(QList<int>, incorrect);
-        Loaded l = load(file);
-        QVERIFY2(l.root, qPrintable(l.errors));
-        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
-        for (const QString &name : taps) {
-            tap(l, name);
-            QTest::qWait(20);
+        // After the end: presses everywhere change nothing.
+        for (const samplegames::Round &r : game->rounds) {
+            for (const samplegames::Step &s : r.right + QList<samplegames::Step>{r.wrong}) {
+                if (s.isDrag())
+                    drag(l, s.at.toPoint(), s.to.toPoint());
+                else
+                    QTest::mouseClick(l.window.get(), Qt::LeftButton, {}, s.at.toPoint());
+            }
         }
-        QCOMPARE(l.bridge->incorrectSteps, incorrect);
-        QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
-        QVERIFY(childByName(l.root, QStringLiteral("bravo_txt"))->isVisible());
-    }
-
-    void fruitBasketByDragging()
-    {
-        Loaded l = load(QStringLiteral("fruit_basket.dpm"));
-        QVERIFY2(l.root, qPrintable(l.errors));
-        QVERIFY(QTest::qWaitForWindowExposed(l.window.get()));
-        const auto centre = [&](const char *name) {
-            QQuickItem *item = childByName(l.root, QString::fromLatin1(name));
-            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        };
-        const QPoint basket = centre("basket");
-        const auto drag = [&](const char *name, QPoint to) {
-            QPoint at = centre(name);
-            QTest::mousePress(l.window.get(), Qt::LeftButton, {}, at);
-            for (int i = 1; i <= 10; ++i)
-                QTest::mouseMove(l.window.get(), at + (to - at) * i / 10, 10);
-            QTest::mouseRelease(l.window.get(), Qt::LeftButton, {}, to, 10);
-            QTest::qWait(300);   // it slides home or into the basket
-        };
-        drag("shoe", basket);
-        QCOMPARE(l.bridge->incorrectSteps, QList<int>{1});
-        drag("fruit_apple", QPoint(640, 300));   // let go on the grass: nothing counted
-        QCOMPARE(l.bridge->incorrectSteps.size(), 1);
-        drag("fruit_apple", basket);
-        drag("fruit_orange", basket);
-        QVERIFY(l.bridge->finishDelays.isEmpty());
-        drag("fruit_pear", basket);
-        QCOMPARE(l.bridge->finishDelays, QList<double>{2.0});
-        QCOMPARE(l.bridge->incorrectSteps.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(l.bridge->finishDelays.size(), 1);
+        QCOMPARE(l.bridge->incorrectSteps.size(), wrongRounds.size());
     }
 
     void gamesWorkWithoutBridge()
@@ -225,8 +174,8 @@ private Q_SLOTS:
         QQmlComponent component(&engine, QUrl::fromLocalFile(gamesDir() + "which_bigger.dpm"));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
-        QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QVariant::fromValue(
-                                                            root->findChild<QObject *>("answer_2"))));
+        for (const char *basket : {"basket_left", "basket_right"})
+            QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QVariant::fromValue(root->findChild<QObject *>(basket))));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
     }
 

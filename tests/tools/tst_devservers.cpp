@@ -212,10 +212,12 @@ private Q_SLOTS:
     {
         const QString lesson1 = contentRoot() + QStringLiteral("/assets/books/mathematics1/lesson1/");
         // The sample games are served with their sounds inside.
-        for (const auto &[item, game] : {std::pair{"gpz1-01.dpm", "count_apples.dpm"}, std::pair{"gpz1-02.dpm", "which_bigger.dpm"}}) {
+        // A sound for each round's question, one for a wrong answer and one for the game won.
+        struct Served { const char *item; const char *game; int rounds; };
+        for (const auto &[item, game, rounds] : {Served{"gpz1-01.dpm", "count_apples.dpm", 4}, Served{"gpz1-02.dpm", "fill_shape.dpm", 3}}) {
             const QByteArray served = fileBytes(lesson1 + item);
             QVERIFY2(served.startsWith(fileBytes(sourceGame(game)).left(120)), item);
-            QCOMPARE(served.count("data:audio/mpeg;base64,"), 3);
+            QCOMPARE(served.count("data:audio/mpeg;base64,"), rounds + 2);
             QVERIFY(served.contains("game.playSound"));
         }
         const QByteArray made = fileBytes(lesson1 + "gpz1-02.dpm");
