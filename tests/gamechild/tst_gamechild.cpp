@@ -4,6 +4,7 @@
 // passes input to the game and the game's calls back, beats, and exits on Quit or a broken link.
 
 #include "ChildRun.h"
+#include "support/SampleGames.h"
 
 #include <QDir>
 #include <QtTest>
@@ -189,12 +190,17 @@ void TestGameChild::tapOnAnAnswer()
     QVERIFY(child.takeFrame(nullptr));
     // Design (100, 100) is the background, left of the baskets: no call.
     child.tap(f.toScene({100, 100}));
-    // "2" is the wrong basket, "4" the right one (the game finishes with a delay of 2).
+    // In the first round "2" is the wrong basket, "4" the right one.
     child.tap(f.toScene({370, 400}));
     Message m;
     QVERIFY(child.waitFor(Msg::Incorrect, &m));
     QCOMPARE(m.fields.value(0).toDouble(), 1.0);
-    child.tap(f.toScene({910, 400}));
+    // Every round's right basket; the last finishes the game with a delay of 2.
+    const samplegames::Game &game = *samplegames::byName(QStringLiteral("which_bigger"));
+    for (const samplegames::Round &round : game.rounds) {
+        child.tap(f.toScene(round.right.first().at));
+        QTest::qWait(900);   // the right basket shows, then the next round comes
+    }
     QVERIFY(child.waitFor(Msg::Finish, &m));
     QCOMPARE(m.fields.value(0).toDouble(), 2.0);
     QCOMPARE(child.take(Msg::Incorrect).size(), 0);

@@ -267,9 +267,9 @@ private Q_SLOTS:
         window()->resize(screen);
         QTRY_COMPARE(window()->contentItem()->size(), QSizeF(screen));
         const QString game = testenv::buildDir() + QStringLiteral("/content/assets/books/mathematics1/lesson1/gpz1-01");
+        samplegames::Hooks hooks = samplegames::appHooks(window());
         open(QUrl::fromLocalFile(game).toString());
         QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame() && !XLoading::hasPendingLoad());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
         QTest::qWait(300);
         const QImage shot = window()->grabWindow();
         shot.save(testenv::artefactDir() + QStringLiteral("/sandbox_game_%1x%2.png").arg(screen.width()).arg(screen.height()));
@@ -285,13 +285,9 @@ private Q_SLOTS:
             QCOMPARE(shot.pixelColor(int(origin.x()) - 2, screen.height() / 2), QColor(Qt::black));
         if (origin.y() >= 2)
             QCOMPARE(shot.pixelColor(screen.width() / 2, int(origin.y()) - 2), QColor(Qt::black));
-        // A wrong answer, then the right one, tapped where they are drawn.
-        for (const char *answer : {"answer_2", "answer_3"}) {
-            QQuickItem *item = stage::findDescendant(root, answer);
-            QVERIFY(item);
-            const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, p.toPoint());
-        }
+        // A wrong answer, then the right ones, tapped where they are drawn.
+        QString why;
+        QVERIFY2(samplegames::play(*samplegames::byName("count_apples"), {0}, hooks, &why), qPrintable(why));
         QTRY_COMPARE(SuccessFunction::finalAttackCount, 1);
         QCOMPARE(Model::getInstance().TotalIncorrect, 1u);
         SuccessFunction::cancelPending();
