@@ -4,12 +4,15 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTouchEvent>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace stage {
 
@@ -34,6 +37,15 @@ QObject *commonAncestor(QObject *a, QObject *b)
             return n;
     }
     return nullptr;
+}
+
+// Real time: how fast a child taps is not the stage's clock, which tests step by hand.
+qint64 wallMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 bool isInside(QObject *node, QObject *container)
@@ -120,6 +132,11 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
         if (me->source() == Qt::MouseEventSynthesizedByQt || m_touchId >= 0)
             break;
         const QPointF pos = me->scenePosition();
+        if (m_dropping) {
+            if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+                m_dropping = false;
+            return true;
+        }
         if (event->type() == QEvent::MouseMove) {
             const QPointer<PointerRouter> self(this);
             move(pos);
@@ -128,22 +145,29 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
         if (me->button() != Qt::LeftButton)
             break;
         else if (event->type() == QEvent::MouseButtonPress)
-            press(pos);
+            return !press(pos);
         else
             release(pos, false);
         break;
     }
     case QEvent::TouchBegin:
     case QEvent::TouchEnd:
+        if (m_dropping) {
+            m_dropping = event->type() != QEvent::TouchEnd;
+            return true;
+        }
         handleTouch(event);
-        break;
+        return m_dropping;
     case QEvent::TouchUpdate: {
+        if (m_dropping)
+            return true;
         const QPointer<PointerRouter> self(this);
         handleTouch(event);
         return self && moveIsForNobody(static_cast<QPointerEvent *>(event));
     }
     case QEvent::TouchCancel:
         m_touchId = -1;
+        m_dropping = false;
         if (m_pressed)
             release(m_lastPos, true);
         break;
@@ -155,6 +179,7 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowDeactivate:
     case QEvent::FocusOut:
     case QEvent::Hide:
+        m_dropping = false;
         if (m_pressed)
             release(m_lastPos, true);
         m_touchId = -1;
@@ -175,11 +200,12 @@ void PointerRouter::handleTouch(QEvent *event)
         // A new primary point: the first one pressed while none is down.
         for (const QEventPoint &p : points) {
             if (p.state() == QEventPoint::Pressed) {
-                m_touchId = p.id();
                 const QPointer<PointerRouter> self(this);
-                press(p.scenePosition());
+                if (!press(p.scenePosition()))
+                    return;   // dropped: the touch is not followed
                 if (!self)
                     return;
+                m_touchId = p.id();
                 break;
             }
         }
@@ -230,17 +256,47 @@ bool PointerRouter::send(QObject *target, const QString &type, const QPointF &po
     return bool(self);
 }
 
-void PointerRouter::press(const QPointF &pos)
+void PointerRouter::pageRequested()
+{
+    m_tapBroughtPage = m_inRelease;
+}
+
+void PointerRouter::contentShown(QQuickItem *content)
+{
+    m_newContent = content;
+    const qint64 now = wallMs();
+    m_cameDuringPress = m_pressed;
+    m_guardUntilMs = m_tapBroughtPage ? qMax(m_lastReleaseAtMs + kDoubleTapMs, now + kNewContentSettleMs) : -1;
+    m_guardPos = m_lastReleasePos;
+    m_tapBroughtPage = false;
+}
+
+bool PointerRouter::droppedAsTooEarly(QObject *target, const QPointF &pos) const
+{
+    const QPointF d = pos - m_guardPos;
+    return m_newContent && wallMs() < m_guardUntilMs && std::hypot(d.x(), d.y()) <= kDoubleTapSlop
+           && isInside(target, m_newContent.data());
+}
+
+bool PointerRouter::press(const QPointF &pos)
 {
     if (m_pressed)
-        return;
+        return true;
+    QObject *target = targetAt(pos);
+    if (droppedAsTooEarly(target, pos)) {
+        if (controllog::pointerLogged())
+            controllog::pointer("press dropped, the page has just come", target, pos);
+        m_dropping = true;
+        return false;
+    }
     m_pressed = true;
     m_lastPos = pos;
-    QObject *target = targetAt(pos);
+    m_cameDuringPress = false;
     m_pressTarget = target;
     if (controllog::pointerLogged())
         controllog::pointer("press", target, pos);
     send(target, EventType::MouseDown, pos);
+    return true;
 }
 
 void PointerRouter::move(const QPointF &pos)
@@ -265,13 +321,30 @@ void PointerRouter::release(const QPointF &pos, bool cancelled)
         return;
     m_pressed = false;
     m_lastPos = pos;
+    if (!cancelled) {
+        m_lastReleaseAtMs = wallMs();
+        m_lastReleasePos = pos;
+    }
     const QPointer<QObject> pressTarget = m_pressTarget;
     m_pressTarget.clear();
     QObject *upTarget = targetAt(pos);
+    // What came on screen after the press began never takes its release.
+    if (m_newContent && m_cameDuringPress && isInside(upTarget, m_newContent.data()))
+        upTarget = stage();
     const QPointer<QObject> upGuard(upTarget);
     if (controllog::pointerLogged())
         controllog::pointer(cancelled ? "cancel" : "release", upTarget, pos);
-    if (!send(upTarget, EventType::MouseUp, pos))
+    const QPointer<PointerRouter> self(this);
+    m_inRelease = true;
+    dispatchRelease(pressTarget, upGuard, pos, cancelled);
+    if (self)
+        m_inRelease = false;
+}
+
+void PointerRouter::dispatchRelease(const QPointer<QObject> &pressTarget, const QPointer<QObject> &upGuard, const QPointF &pos,
+                                    bool cancelled)
+{
+    if (!send(upGuard.data(), EventType::MouseUp, pos))
         return;
     if (!pressTarget)
         return;

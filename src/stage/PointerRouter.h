@@ -14,6 +14,13 @@
 // release lands outside it (or the press is cancelled by touch cancel or window deactivation,
 // which also send mouseUp so nothing stays pressed). Where nothing is hit, the stage is the target.
 //
+// A page that a tap has just brought does not take that tap's twin: a press where the tap was,
+// until a double tap's time after it (and a moment after the page came), is dropped whole (Qt
+// Quick does not see it either), since it was meant for the page before (the second tap of a
+// quick double tap on back lands on what the main menu has under the back button). And a
+// release only ever acts on what was on screen when its press began: over a page shown since,
+// it counts as a release over the stage.
+//
 // Touch: the router follows the primary touch point and ignores every mouse event Qt
 // synthesises from touch (and any mouse event while a touch point is down).
 
@@ -47,6 +54,14 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *stage() const;
     bool isPressed() const { return m_pressed; }
+    // A new page is asked for; when that happens in a tap's release, the page comes from it.
+    void pageRequested();
+    // content has just been shown (a new page): when a tap brought it, a second tap there is
+    // dropped for a short while.
+    void contentShown(QQuickItem *content);
+    static constexpr int kDoubleTapMs = 800;          // from a tap's release
+    static constexpr int kNewContentSettleMs = 300;   // from the page's coming
+    static constexpr qreal kDoubleTapSlop = 64;       // how far from the first a second tap lands
     QPointF lastPos() const { return m_lastPos; }
 
 Q_SIGNALS:
@@ -59,9 +74,12 @@ protected:
 
 private:
     explicit PointerRouter(QQuickWindow *window);
-    void press(const QPointF &pos);
+    // False when the press is dropped.
+    bool press(const QPointF &pos);
+    bool droppedAsTooEarly(QObject *target, const QPointF &pos) const;
     void move(const QPointF &pos);
     void release(const QPointF &pos, bool cancelled);
+    void dispatchRelease(const QPointer<QObject> &pressTarget, const QPointer<QObject> &upGuard, const QPointF &pos, bool cancelled);
     void wheel(int angleDeltaY, const QPointF &pos);
     void handleTouch(QEvent *event);
     QObject *targetAt(const QPointF &pos) const;
@@ -75,6 +93,15 @@ private:
     int m_wheelRemainder = 0;
     int m_touchId = -1;   // the primary touch point while one is down
     bool m_detached = false;   // the window is being destroyed
+    bool m_dropping = false;   // the press under way was dropped, and its moves and release too
+    QPointer<QQuickItem> m_newContent;   // the page shown last, and when
+    bool m_cameDuringPress = false;   // ... while the press under way was held
+    qint64 m_guardUntilMs = -1;
+    qint64 m_lastReleaseAtMs = -1;
+    QPointF m_lastReleasePos;
+    QPointF m_guardPos;
+    bool m_inRelease = false;        // a release is being dispatched
+    bool m_tapBroughtPage = false;   // the page asked for last was asked for by a tap
 };
 
 } // namespace stage

@@ -165,6 +165,24 @@ Item {
         QCOMPARE(seen, expected);
     }
 
+    // What comes on screen while a press is held (a page the press's own control opened) does
+    // not take that press's release: it counts as a release over the stage.
+    void contentShownDuringAPressTakesNoRelease()
+    {
+        const QStringList types{EventType::MouseUp, EventType::Click, EventType::ReleaseOutside};
+        watch(types, {item("b")});
+        watch({EventType::Click}, {m_view->contentItem()});
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, QPoint(250, 350));   // on the empty stage
+        PointerRouter::of(m_view.get())->contentShown(item("b"));
+        QTest::mouseMove(m_view.get(), QPoint(250, 50));
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, QPoint(250, 50));
+        QCOMPARE(m_log, (QStringList{"click@stage>stage"}));
+        // The next press there is the person's own.
+        m_log.clear();
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(250, 50));
+        QCOMPARE(m_log, (QStringList{"mouseUp@b>b", "click@b>b", "click@stage>b"}));
+    }
+
     void moveReportsButtonState()
     {
         QList<bool> buttons;

@@ -10,6 +10,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "stage/PointerRouter.h"
 #include "utility/farsi/CaptionFont.h"
 #include "utility/usefulfunction/ToastManager.h"
 
@@ -106,8 +107,11 @@ void onLoaded(stage::Module *module)
     state().pending = nullptr;
     stage::Module *previous = state().current;
     stage::addChild(holder, module->root());
-    if (QQuickWindow *w = holder->window())
+    if (QQuickWindow *w = holder->window()) {
         w->contentItem()->forceActiveFocus();
+        if (stage::PointerRouter *router = stage::PointerRouter::of(w))
+            router->contentShown(module->root());
+    }
     if (previous)
         delete previous;   // removes its root from the holder and unloads it
     // Anything else left under the holder below the new page goes too.
@@ -260,6 +264,10 @@ bool XLoading::loadMovie(const QString &FileName)
     }
     if (state().pending)
         delete state().pending.data();   // a superseded load never reaches the holder
+    if (QQuickWindow *w = MainLoader->window()) {
+        if (stage::PointerRouter *router = stage::PointerRouter::of(w))
+            router->pageRequested();
+    }
 
     stage::ModuleLoad *load = isGameFile(FileName)
                                   ? stage::ModuleHost::loadGame(FileName + Model::MODULE_EXTENSION, MainLoader)
