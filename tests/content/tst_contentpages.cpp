@@ -8,6 +8,7 @@
 #include "pages/mother/BackButtonClip.h"
 #include "platform/NativeServices.h"
 #include "platform/StandIns.h"
+#include "stage/Ticker.h"
 #include "utility/usefulfunction/ToastManager.h"
 
 #include <QUrl>
@@ -23,6 +24,34 @@ const QByteArray FIVE_SONGS = R"(<?xml version="1.0" encoding="utf-8"?>
   </song>
 </books>
 )";
+
+// Twenty songs: a grid of ten columns, wider than every screen.
+QByteArray manySongs()
+{
+    QStringList items;
+    for (int i = 1; i <= 20; ++i)
+        items << QStringLiteral("so01-%1=s").arg(i, 2, 10, QLatin1Char('0'));
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<books><song><Lesson Id=\"1\" LessonStructure_song=\"")
+           + items.join(QLatin1Char(',')).toUtf8() + QByteArrayLiteral("\"/></song></books>\n");
+}
+
+// A finger's drag across the window, through it, then the stage's clock runs on for settleMs.
+void drag(QQuickWindow *w, QPointF from, qreal dx, int settleMs)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, from.toPoint());
+    const int steps = int(qAbs(dx) / 20);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(w, (from + QPointF(dx * i / steps, 0)).toPoint());
+        stage::Ticker::instance().advance(16);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, (from + QPointF(dx, 0)).toPoint());
+    stage::Ticker::instance().advance(settleMs);
+}
+
+bool wholeOnScreen(QQuickItem *cell, QQuickWindow *w)
+{
+    return QRectF(QPointF(0, 0), w->size()).adjusted(-1, -1, 1, 1).contains(testenv::drawnSceneRect(cell));
+}
 
 QString symbolOf(QQuickItem *cell)
 {
@@ -40,6 +69,7 @@ private slots:
         installToastCapture();
         platform::Services::installAllStandIns();
     }
+    void cleanup() { stage::Ticker::instance().setManual(false); }
 
     void songGridLayout()
     {
@@ -64,7 +94,7 @@ private slots:
         QQuickItem *end = stage::child(strip, "hit_scroll_mc");
         QVERIFY(end);
         QCOMPARE(end->x(), 600.0 + cs[4]->width());   // right after the last column
-        QCOMPARE(end->width(), 1280.0);                // the foreground's width at scale 1
+        QCOMPARE(end->width(), 240.0);                 // a margin as wide as the head
         QCOMPARE(strip->width(), end->x() + end->width());
         // Vertically centred on the stage, beneath the foreground.
         QCOMPARE(strip->y(), 360 - strip->height() * strip->scale() / 2);
@@ -74,6 +104,45 @@ private slots:
         QVERIFY(!stage::child(page->root(), "rside_mc"));
         QCOMPARE(Model::getInstance().Spider_unit_name, QStringLiteral("song"));
         app.window()->grabWindow().save(testenv::artefactDir() + "/content_song_page.png");
+    }
+
+    void gridStopsAtItsEnds_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("many");
+        for (const QSize sz : {QSize(1280, 720), QSize(1920, 1080), QSize(2340, 1080), QSize(1024, 768), QSize(2732, 2048)}) {
+            for (bool many : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2, %3 songs").arg(sz.width()).arg(sz.height()).arg(many ? 20 : 5)))
+                    << sz << many;
+        }
+    }
+
+    // Thrown either way as far as a finger goes, the grid comes to rest with its first or last
+    // column on the screen, never off it.
+    void gridStopsAtItsEnds()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, many);
+        App app(1, many ? manySongs() : FIVE_SONGS);
+        app.resize(size);
+        BookMain *page = app.open("song");
+        QVERIFY(page);
+        QTest::qWait(100);   // the scroller's clipping comes a moment after the strip
+        stage::Ticker::instance().setManual(true);
+        stage::Ticker::instance().advance(1000);
+        const QList<stage::Clip *> cs = cells(page);
+        QVERIFY(wholeOnScreen(cs.first(), app.window()));
+        const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+        for (int i = 0; i < 3; ++i)
+            drag(app.window(), middle, -700, 100);
+        stage::Ticker::instance().advance(5000);
+        app.window()->grabWindow().save(testenv::artefactDir()
+                                        + QStringLiteral("/content_grid_thrown_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(cs.size()));
+        QVERIFY2(wholeOnScreen(cs.last(), app.window()), qPrintable(testenv::describe(cs.last())));
+        for (int i = 0; i < 3; ++i)
+            drag(app.window(), middle, 700, 100);
+        stage::Ticker::instance().advance(5000);
+        QVERIFY(wholeOnScreen(cs.first(), app.window()));
     }
 
     void songOpensOverlayOrAsksForDownload()

@@ -168,8 +168,10 @@ void ContentPage::changeOtherPages(const QString &lesson_id, const QString &book
             return;
         end->setObjectName(QStringLiteral("hit_scroll_mc"));
         end->setParent(strip);
-        if (QQuickItem *fg = child(QStringLiteral("foreground_mc")))
-            end->setWidth(fg->width() * fg->scale());
+        // A margin after the last column as wide as the head before the first: a whole
+        // foreground's width of nothing let a drag leave the screen empty, with the grid's end
+        // still past the window's edge, so nothing brought it back.
+        end->setWidth(FIRST_COLUMN_X);
         end->setX(contentWidth(strip));
         stage::addChild(strip, end);
         strip->setWidth(contentWidth(strip));
