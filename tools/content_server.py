@@ -10,11 +10,23 @@ Test hooks, chosen by the query of a request:
   ?fault=204, ?fault=304   answer that status with no body
   ?fault=302nolocation     answer 302 with a body but no Location
   ?fault=loop      answer 302 pointing at the same address, for ever
+Replies that must not be stored as the file (the app refuses each):
+  ?fault=html      200 with an HTML error page;  ?fault=json  200 with a JSON body
+  ?fault=empty     200 with Content-Length: 0
+  ?fault=chunkbadhex   chunked, its first chunk size is not hex (the body reads as empty)
+  ?fault=gzip      the file gzip-compressed with Content-Encoding: gzip, which nobody asked for
+  ?fault=cut40nolength HTTP/1.1, no length, not chunked, the connection closed after 40 %
+  ?fault=chunkcut  chunked, cut inside a chunk-size line after about half the file
+  ?fault=206       206 with a Content-Range of the first half
+  ?fault=drip      the file with its length, one byte every 1/rate s (&rate=, default 1)
+And one that must be: ?fault=chunked, the whole file in 64 KiB chunks.
 A path that starts with /slow/ is served as the rest of the path with ?fault=slow, so a whole base
 address can be made slow for code that builds its own addresses.
 """
 
 import argparse
+import gzip
+import json
 import os
 import posixpath
 import sys
@@ -105,6 +117,9 @@ class ContentHandler(BaseHTTPRequestHandler):
             self._plain(404, b"not found\n", send_body)
             return
 
+        if self._refused_reply(fault, query, data, send_body):
+            return
+
         self.send_response(200)
         self.send_header("Content-Type", guess_type(path))
         if fault != "nolength":
@@ -131,9 +146,73 @@ class ContentHandler(BaseHTTPRequestHandler):
             # The client cancelled; nothing to clean up.
             pass
 
-    def _plain(self, status, body, send_body):
+    def _raw(self, head, body_parts, pause=0.0):
+        """Writes a reply byte for byte, past the handler's own header logic."""
+        try:
+            self.wfile.write(head.encode("latin-1"))
+            for part in body_parts:
+                self.wfile.write(part)
+                self.wfile.flush()
+                if pause:
+                    time.sleep(pause)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
+
+    def _refused_reply(self, fault, query, data, send_body):
+        """The fault replies whose body is not the file; True when one was sent."""
+        if fault == "html":
+            body = b"<!DOCTYPE html><html><body><h1>Service unavailable</h1></body></html>\n"
+            self._plain(200, body, send_body, "text/html; charset=utf-8")
+        elif fault == "json":
+            body = json.dumps({"error": "quota exceeded", "code": 509}).encode()
+            self._plain(200, body, send_body, "application/json")
+        elif fault == "empty":
+            self._plain(200, b"", send_body, guess_type(self.path.split("?")[0]))
+        elif fault == "gzip":
+            self._plain(200, gzip.compress(data), send_body, guess_type(self.path.split("?")[0]), "gzip")
+        elif fault == "206":
+            half = data[: len(data) // 2]
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes 0-%d/%d" % (len(half) - 1, len(data)))
+            self.send_header("Content-Length", str(len(half)))
+            self.end_headers()
+            if send_body:
+                self._raw("", [half])
+        elif fault == "chunkbadhex":
+            self._raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
+                      [b"zz\r\n", data[:1000], b"\r\n0\r\n\r\n"])
+        elif fault in ("chunked", "chunkcut"):
+            parts = []
+            for start in range(0, len(data), CHUNK):
+                piece = data[start:start + CHUNK]
+                parts.append(b"%x\r\n" % len(piece) + piece + b"\r\n")
+            if fault == "chunked":
+                parts.append(b"0\r\n\r\n")
+            else:
+                # Half the chunks, then the next size line without its line end, and the close.
+                parts = parts[: max(1, len(parts) // 2)] + [b"%x" % CHUNK]
+            self._raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n",
+                      parts)
+        elif fault == "cut40nolength":
+            self._raw("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: %s\r\n\r\n" % guess_type(self.path),
+                      [data[: len(data) * 40 // 100]])
+        elif fault == "drip":
+            rate = max(1.0, float(query.get("rate", "1")))
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            if send_body:
+                self._raw("", (data[i:i + 1] for i in range(len(data))), pause=1.0 / rate)
+        else:
+            return False
+        return True
+
+    def _plain(self, status, body, send_body, ctype="text/plain; charset=utf-8", encoding=None):
         self.send_response(status)
-        self.send_header("Content-Type", "text/plain; charset=utf-8")
+        self.send_header("Content-Type", ctype)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if send_body:

@@ -67,14 +67,25 @@ qint64 contentLengthOf(QNetworkReply *reply)
     return (v.isValid() && ok && n >= 0) ? n : -1;
 }
 
+bool isChunked(QNetworkReply *reply)
+{
+    return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 // Common end-of-reply check: the error text, or empty when the reply is a success.
-QString replyProblem(QNetworkReply *reply, qint64 received, int *status)
+QString replyProblem(QNetworkReply *reply, qint64 received, bool onlyOk, int *status)
 {
     *status = statusOf(reply);
     if (*status >= 400)
         return QStringLiteral("HTTP status %1").arg(*status);
     if (reply->error() != QNetworkReply::NoError)
         return reply->errorString().isEmpty() ? QStringLiteral("network error") : reply->errorString();
+    // A 204, a 304, a part of the file, an unfollowed redirect or a redirect loop ends without an
+    // error, and holds no file.
+    if (onlyOk && *status == 206)
+        return QStringLiteral("HTTP status 206: a part of the file came where the whole was asked for");
+    if (onlyOk && *status != 200)
+        return QStringLiteral("HTTP status %1 carries no file").arg(*status);
     const qint64 expected = contentLengthOf(reply);
     if (expected >= 0 && received < expected)
         return QStringLiteral("body shorter than announced (%1 of %2 bytes)").arg(received).arg(expected);
@@ -244,6 +255,42 @@ void HttpTransfer::begin(const QByteArray *postBody)
     const QString timeoutText = m_rules.stallTimer ? QStringLiteral("download stalled") : QStringLiteral("timeout");
     connect(m_timer, &QTimer::timeout, this, [this, timeoutText] { fail(timeoutText); });
     m_timer->start(m_timeoutMs);
+    if (m_rules.wholeFile)
+        m_check = std::make_unique<ContentCheck>(m_rules.kind);
+    if (m_paceWindowMs > 0 && m_paceMinBytes > 0) {
+        m_paceTimer = new QTimer(this);
+        connect(m_paceTimer, &QTimer::timeout, this, &HttpTransfer::checkPace);
+        m_paceTimer->start(m_paceWindowMs);
+    }
+}
+
+void HttpTransfer::setPace(int windowMs, qint64 minBytes)
+{
+    m_paceWindowMs = windowMs;
+    m_paceMinBytes = minBytes;
+}
+
+// A drip that never stalls would otherwise hold a download for hours.
+void HttpTransfer::checkPace()
+{
+    const qint64 got = m_received - m_paceMark;
+    m_paceMark = m_received;
+    if (got < m_paceMinBytes)
+        fail(QStringLiteral("download too slow: %1 bytes in %2 s, less than the %3 needed")
+                 .arg(got)
+                 .arg(m_paceWindowMs / 1000.0)
+                 .arg(m_paceMinBytes));
+}
+
+// What the headers alone rule out, once they are in.
+QString HttpTransfer::headerProblem() const
+{
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return QStringLiteral("content encoding \"%1\" was not asked for").arg(QString::fromLatin1(encoding));
+    if (m_rules.wholeFile && statusOf(m_reply) == 200 && contentLengthOf(m_reply) < 0 && !isChunked(m_reply))
+        return QStringLiteral("the reply has no length and no chunks: a cut body could not be told from a whole one");
+    return {};
 }
 
 void HttpTransfer::onReadyRead()
@@ -256,7 +303,16 @@ void HttpTransfer::onReadyRead()
     const int status = statusOf(m_reply);
     if (chunk.isEmpty() || (m_rules.onlyOk && status != 200))
         return; // onFinished reports any other status
+    if (!m_headersChecked) {
+        m_headersChecked = true;
+        if (const QString problem = headerProblem(); !problem.isEmpty()) {
+            fail(problem, status);
+            return;
+        }
+    }
     m_received += chunk.size();
+    if (m_check)
+        m_check->feed(chunk);
     const QString problem = m_sink->append(chunk);
     if (!problem.isEmpty()) {
         fail(problem, status);
@@ -281,10 +337,13 @@ void HttpTransfer::onFinished()
             return;
     }
     int status = 0;
-    QString problem = replyProblem(m_reply, m_received, &status);
-    // A 204, a 304, an unfollowed redirect or a redirect loop ends without an error, and holds no file.
-    if (problem.isEmpty() && m_rules.onlyOk && status != 200)
-        problem = QStringLiteral("HTTP status %1 carries no file").arg(status);
+    QString problem = replyProblem(m_reply, m_received, m_rules.onlyOk, &status);
+    if (problem.isEmpty() && !m_headersChecked)
+        problem = headerProblem();
+    // The bytes themselves: an error page, an empty body or a body cut where the HTTP layer
+    // could not see it (inside a chunk-size line) is not the file.
+    if (problem.isEmpty() && m_check)
+        problem = m_check->verdict();
     if (problem.isEmpty()) {
         HttpResult r;
         problem = m_sink->commit(&r.body);
@@ -337,6 +396,8 @@ bool HttpTransfer::stop()
     m_finished = true;
     if (m_timer)
         m_timer->stop();
+    if (m_paceTimer)
+        m_paceTimer->stop();
     dropReply();
     m_sink.reset(); // committed, or dropped with its temporary file
     m_progress = nullptr;
@@ -379,20 +440,23 @@ HttpRequest *HttpRequest::get(const QUrl &url, QObject *owner, Done done, int ti
 }
 
 HttpDownload *HttpDownload::start(const QUrl &url, const QString &savePath, QObject *owner,
-                                  Progress progress, Done done, int stallTimeoutMs)
+                                  Progress progress, Done done, Pace pace)
 {
-    auto *d = new HttpDownload(url, owner, Rules{true, true}, std::make_unique<FileSink>(savePath),
-                               std::move(progress), std::move(done), stallTimeoutMs);
+    auto *d = new HttpDownload(url, owner, Rules{true, true, true, contentKindForPath(savePath)},
+                               std::make_unique<FileSink>(savePath), std::move(progress), std::move(done),
+                               pace.stallMs);
     d->m_savePath = savePath;
+    d->setPace(pace.windowMs, pace.minBytes);
     d->begin(nullptr);
     return d;
 }
 
 HttpDownload *HttpDownload::toMemory(const QUrl &url, QObject *owner, Progress progress, Done done,
-                                     qint64 maxBytes, int stallTimeoutMs)
+                                     qint64 maxBytes, Pace pace, ContentKind kind)
 {
-    auto *d = new HttpDownload(url, owner, Rules{true, true}, std::make_unique<MemorySink>(maxBytes),
-                               std::move(progress), std::move(done), stallTimeoutMs);
+    auto *d = new HttpDownload(url, owner, Rules{true, true, true, kind}, std::make_unique<MemorySink>(maxBytes),
+                               std::move(progress), std::move(done), pace.stallMs);
+    d->setPace(pace.windowMs, pace.minBytes);
     d->begin(nullptr);
     return d;
 }

@@ -3,6 +3,8 @@
 // Every request ends in exactly one callback, unless it was cancelled (then none). Callbacks
 // always come from the event loop, never from inside post()/get()/start().
 
+#include "platform/ContentCheck.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -68,14 +70,21 @@ protected:
         bool onlyOk = false;
         // The timer counts from the last data (a stall) rather than from the start.
         bool stallTimer = false;
+        // A body must say where it ends (a length, or chunks), hold at least one byte and be of
+        // this kind; and at least pace.minBytes must arrive in every pace.windowMs.
+        bool wholeFile = false;
+        ContentKind kind = ContentKind::Any;
     };
     HttpTransfer(const QUrl &url, QObject *owner, Rules rules, std::unique_ptr<detail::BodySink> sink,
                  Progress progress, Done done, int timeoutMs);
+    void setPace(int windowMs, qint64 minBytes);
     void begin(const QByteArray *postBody); // nullptr: a GET
 
 private:
     void onReadyRead();
     void onFinished();
+    QString headerProblem() const;
+    void checkPace();
     void fail(const QString &error, int status = 0);
     void finish(const HttpResult &r);
     bool stop();
@@ -89,6 +98,12 @@ private:
     int m_timeoutMs;
     QPointer<QNetworkReply> m_reply;
     QTimer *m_timer = nullptr;
+    QTimer *m_paceTimer = nullptr;
+    int m_paceWindowMs = 0;
+    qint64 m_paceMinBytes = 0;
+    qint64 m_paceMark = 0; // m_received when the running window began
+    std::unique_ptr<ContentCheck> m_check;
+    bool m_headersChecked = false;
     qint64 m_received = 0;
     bool m_finished = false;
     HttpResult m_result;
@@ -111,19 +126,32 @@ private:
     using HttpTransfer::HttpTransfer;
 };
 
+// The slowest a download may be: at least minBytes in every window (1 KiB/s over 30 s), so a
+// big file gets the time its size needs and a drip fails within one window.
+struct DownloadPace
+{
+    int windowMs = 30000;
+    qint64 minBytes = 30 * 1024;
+    int stallMs = 30000; // no data at all for this long fails at once
+};
+
 class HttpDownload : public HttpTransfer
 {
     Q_OBJECT
 public:
-    // Streams into a QSaveFile at savePath and commits only when the whole body arrived. Any
-    // failure (refused URL, status, short body, stall, disk error) leaves savePath untouched.
-    // A stall is stallTimeoutMs without any data. The result's body is empty. Ownership as for
-    // HttpRequest.
+    using Pace = DownloadPace;
+
+    // Streams into a QSaveFile at savePath and commits only when the whole body arrived and is
+    // what the file's name says it holds (contentKindForPath). Any failure (refused URL, a status
+    // other than 200, a short body, a body with no length that is not chunked, an encoding other
+    // than identity, an empty body, content of another kind, too slow, a disk error) leaves
+    // savePath untouched. The result's body is empty. Ownership as for HttpRequest.
     static HttpDownload *start(const QUrl &url, const QString &savePath, QObject *owner,
-                               Progress progress, Done done, int stallTimeoutMs = 30000);
-    // The same into memory; the body is in the result; more than maxBytes fails.
+                               Progress progress, Done done, Pace pace = {});
+    // The same into memory, checked as kind; the body is in the result; more than maxBytes fails.
     static HttpDownload *toMemory(const QUrl &url, QObject *owner, Progress progress, Done done,
-                                  qint64 maxBytes = 1 << 20, int stallTimeoutMs = 30000);
+                                  qint64 maxBytes = 1 << 20, Pace pace = {},
+                                  ContentKind kind = ContentKind::Any);
 
     QString savePath() const { return m_savePath; }
 

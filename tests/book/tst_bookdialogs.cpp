@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QString dir = m_root.path() + QStringLiteral("/assets/books/mathematics1/lesson1/");
         QDir().mkpath(dir);
         for (const char *name : {"em01-01.mp4", "gpz1-01.dpm", "gpz1-02.dpm", "gpz1-04.dpm"})
-            QVERIFY(platform::writeFileAtomic(dir + QLatin1String(name), QByteArray(200 * 1024, name[0])));
+            QVERIFY(platform::writeFileAtomic(dir + QLatin1String(name), testenv::sampleBody(QLatin1String(name), 200 * 1024)));
         m_server = std::make_unique<testenv::DevServer>(testenv::DevServer::Content, m_root.path());
         QVERIFY(m_server->ok());
     }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,9 +61,7 @@ private Q_SLOTS:
     {
         const QString dir = m_root.path() + QStringLiteral("/assets/books/mathematics1/lesson1/");
         QVERIFY(QDir().mkpath(dir));
-        m_body.resize(600 * 1024);
-        for (int i = 0; i < m_body.size(); ++i)
-            m_body[i] = char(QRandomGenerator::global()->bounded(256));
+        m_body = testenv::sampleBody(QStringLiteral("gbig-01.dpm"), 600 * 1024);
         QFile f(dir + QStringLiteral("gbig-01.dpm"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_body);
@@ -98,6 +95,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::newRow("cut at 40 %") << "assets/books/mathematics1/lesson1/gbig-01.dpm" << "fault=cut40";
         QTest::newRow("500") << "assets/books/mathematics1/lesson1/gbig-01.dpm" << "fault=500";
+        QTest::newRow("no length") << "assets/books/mathematics1/lesson1/gbig-01.dpm" << "fault=nolength";
+        QTest::newRow("HTML page with 200") << "assets/books/mathematics1/lesson1/gbig-01.dpm" << "fault=html";
         QTest::newRow("404") << "assets/books/mathematics1/lesson1/missing-01.dpm" << "";
     }
     void failuresKeepTheStoredFile()
@@ -123,11 +122,12 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_store.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.dpm")});
     }
 
-    void bodyWithoutLengthIsStored()
+    // Chunks say where the body ends, though no length was given.
+    void chunkedBodyIsStored()
     {
-        const QString save = m_store.path() + QStringLiteral("/nolength.dpm");
+        const QString save = m_store.path() + QStringLiteral("/chunked.dpm");
         Outcome out;
-        QVERIFY(start(url(QStringLiteral("fault=nolength")), save, out));
+        QVERIFY(start(url(QStringLiteral("fault=chunked")), save, out));
         QTRY_VERIFY_WITH_TIMEOUT(out.called, 10000);
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(readAll(save), m_body);

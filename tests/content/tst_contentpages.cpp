@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, symbol);
 
         QTemporaryDir root;
-        const QByteArray body = "content of " + code.toUtf8();
+        const QByteArray body = testenv::sampleBody(server, 100);
         QVERIFY(platform::writeFileAtomic(root.path() + "/assets/" + server, body));
         testenv::DevServer srv(testenv::DevServer::Content, root.path());
         QVERIFY2(srv.ok(), qPrintable(srv.log()));

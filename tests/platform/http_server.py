@@ -43,6 +43,13 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
         elif p == "/nolength":
             self.send_body(200, b"z" * 5000, "text/plain", length=False)
+        elif p == "/chunked":
+            # 5000 bytes in chunks: no length, but an end the client can see.
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n")
+            for _ in range(5):
+                self.wfile.write(b"3e8\r\n" + b"z" * 1000 + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
+            self.close_connection = True
         elif p == "/slow":
             # total bytes in chunks, one chunk every `every` ms
             chunks = int(q.get("chunks", "5"))

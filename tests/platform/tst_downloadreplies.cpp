@@ -1,6 +1,6 @@
-// Which replies of the content server count as a file: only a 200 with its whole body. Every
-// other reply fails and keeps the file stored before, checked against the development content
-// server's fault hooks on 127.0.0.1.
+// Which replies of the content server count as a file: only a 200 whose body has a known end and
+// is the file it names. Every other reply fails and keeps the file stored before, checked
+// against the development content server's fault hooks on 127.0.0.1.
 
 #include "platform/Http.h"
 #include "support/TestEnv.h"
@@ -42,7 +42,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QDir().mkpath(m_root.path() + "/assets/pdf/3"));
-        m_body = QByteArray(200 * 1024, 'p');
+        // A real PDF of the demo content, padded past a few network reads.
+        m_body = readAll(testenv::buildDir() + "/content/assets/pdf/3/pd03-01.pdf");
+        QVERIFY(m_body.startsWith("%PDF-"));
+        while (m_body.size() < 200 * 1024)
+            m_body += "\n% padding" + QByteArray(1000, ' ') + "\n%%EOF\n";
         QFile f(m_root.path() + "/assets/pdf/3/pd03-01.pdf");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_body);
@@ -55,19 +59,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("content");
-        QTest::newRow("200") << "" << true;
-        QTest::newRow("200 without length, ended by the close") << "nolength" << true;
-        QTest::newRow("204") << "204" << false;
-        QTest::newRow("304") << "304" << false;
-        QTest::newRow("302 without a location") << "302nolocation" << false;
-        QTest::newRow("redirect loop") << "loop" << false;
-        QTest::newRow("500") << "500" << false;
-        QTest::newRow("cut at 40 %") << "cut40" << false;
+        QTest::addColumn<QString>("why"); // a word the failure's text must hold
+        QTest::newRow("200") << "" << true << "";
+        QTest::newRow("200 chunked") << "chunked" << true << "";
+        QTest::newRow("HTTP/1.0 without length") << "nolength" << false << "no length";
+        QTest::newRow("no length, cut at 40 %") << "cut40nolength" << false << "no length";
+        QTest::newRow("204") << "204" << false << "204";
+        QTest::newRow("304") << "304" << false << "304";
+        QTest::newRow("206") << "206" << false << "part of the file";
+        QTest::newRow("302 without a location") << "302nolocation" << false << "";
+        QTest::newRow("redirect loop") << "loop" << false << "";
+        QTest::newRow("500") << "500" << false << "500";
+        QTest::newRow("cut at 40 %") << "cut40" << false << "";
+        QTest::newRow("HTML error page with 200") << "html" << false << "not a PDF";
+        QTest::newRow("JSON with 200") << "json" << false << "not a PDF";
+        QTest::newRow("0-byte body") << "empty" << false << "empty";
+        QTest::newRow("first chunk size not hex") << "chunkbadhex" << false << "";
+        QTest::newRow("gzip nobody asked for") << "gzip" << false << "encoding";
+        QTest::newRow("chunked, cut inside a chunk-size line") << "chunkcut" << false << "";
+        QTest::newRow("1 byte/s drip") << "drip&rate=1" << false << "too slow";
     }
     void replies()
     {
         QFETCH(QString, fault);
         QFETCH(bool, content);
+        QFETCH(QString, why);
         QTemporaryDir store;
         const QString target = store.filePath("pd03-01.pdf");
         {
@@ -76,8 +92,11 @@ private Q_SLOTS:
             f.write(kOld);
         }
         QList<HttpResult> toFile, toMemory;
-        HttpDownload::start(url(fault), target, this, nullptr, [&](const HttpResult &r) { toFile << r; });
-        HttpDownload::toMemory(url(fault), this, nullptr, [&](const HttpResult &r) { toMemory << r; }, 1 << 20);
+        // A drip fails within one window; every other reply is far faster than the minimum.
+        const HttpDownload::Pace pace{1500, 4096, 30000};
+        HttpDownload::start(url(fault), target, this, nullptr, [&](const HttpResult &r) { toFile << r; }, pace);
+        HttpDownload::toMemory(url(fault), this, nullptr, [&](const HttpResult &r) { toMemory << r; }, 1 << 20, pace,
+                               platform::ContentKind::Pdf);
         QTRY_COMPARE_WITH_TIMEOUT(toFile.size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(toMemory.size(), 1, 10000);
         QCOMPARE(toFile.first().ok, content);
@@ -85,8 +104,9 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), content ? m_body : kOld);
         QCOMPARE(toMemory.first().body, content ? m_body : QByteArray());
         if (!content) {
+            QVERIFY2(toFile.first().error.contains(why), qPrintable(toFile.first().error));
+            QVERIFY2(toMemory.first().error.contains(why), qPrintable(toMemory.first().error));
             QVERIFY(!toFile.first().error.isEmpty());
-            QVERIFY(!toMemory.first().error.isEmpty());
         }
         QCOMPARE(QDir(store.path()).entryList(QDir::Files), QStringList({"pd03-01.pdf"}));
     }

@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTest::newRow("request, with length") << "/file" << qint64(11) << false;
         QTest::newRow("request, without length") << "/nolength" << qint64(5000) << false;
         QTest::newRow("download to memory") << "/file" << qint64(11) << true;
-        QTest::newRow("download to memory, without length") << "/nolength" << qint64(5000) << true;
+        QTest::newRow("download to memory, chunked") << "/chunked" << qint64(5000) << true;
     }
     void replyAtTheCapIsTaken()
     {
@@ -318,13 +318,13 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.filePath("sub/folder")).entryList(QDir::Files), QStringList{"file.txt"});
     }
 
-    void downloadWithoutLengthReportsUnknownTotal()
+    void chunkedDownloadReportsUnknownTotal()
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("n.txt");
         qint64 lastTotal = 0;
         QList<HttpResult> results;
-        HttpDownload::start(url("/nolength"), target, this,
+        HttpDownload::start(url("/chunked"), target, this,
                             [&](qint64, qint64 total) { lastTotal = total; },
                             [&](const HttpResult &r) { results << r; });
         QTRY_COMPARE(results.size(), 1);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         }
         const QUrl u = path == QLatin1String("refused") ? QUrl("http://example.com/f") : url(path);
         QList<HttpResult> results;
-        HttpDownload::start(u, target, this, nullptr, [&](const HttpResult &r) { results << r; }, stallMs);
+        HttpDownload::start(u, target, this, nullptr, [&](const HttpResult &r) { results << r; }, {30000, 0, stallMs});
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 8000);
         QVERIFY(!results[0].ok);
         settle(300);

@@ -33,6 +33,37 @@ FreshHome::~FreshHome()
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }
 
+QByteArray sampleBody(const QString &fileName, qint64 bytes)
+{
+    const QString name = fileName.toLower();
+    const qint64 n = qMax<qint64>(bytes, 64);
+    if (name.endsWith(QLatin1String(".pdf"))) {
+        const QByteArray head = "%PDF-1.4\n", tail = "\n%%EOF\n";
+        return head + QByteArray(n - head.size() - tail.size(), ' ') + tail;
+    }
+    if (name.endsWith(QLatin1String(".mp4")) || name.endsWith(QLatin1String(".mpx"))) {
+        QByteArray ftyp = QByteArray::fromHex("00000010") + "ftypisom" + QByteArray::fromHex("00000200");
+        const qint64 mdat = n - ftyp.size();
+        QByteArray box;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            box += char((mdat >> shift) & 0xff);
+        return ftyp + box + "mdat" + QByteArray(mdat - 8, '\x11');
+    }
+    if (name.endsWith(QLatin1String(".mp3")) || name.endsWith(QLatin1String(".mpx3"))) {
+        // MPEG-1 layer III frames of 128 kbit/s at 44.1 kHz, 417 bytes each.
+        const QByteArray frame = QByteArray::fromHex("fffb9000") + QByteArray(413, '\0');
+        return frame.repeated(int(qMax<qint64>(1, n / frame.size())));
+    }
+    if (name.endsWith(QLatin1String(".dpm"))) {
+        const QByteArray head = "import QtQuick\nItem {\n", tail = "\n}\n";
+        QByteArray filler;
+        while (filler.size() < n - head.size() - tail.size())
+            filler += "    // " + QByteArray(72, 'x') + "\n";
+        return head + filler.left(n - head.size() - tail.size()) + tail;
+    }
+    return QByteArray(n, 'z');
+}
+
 QString sourceDir()
 {
     const QString env = qEnvironmentVariable("DORVI_SOURCE_DIR");

@@ -24,6 +24,10 @@ private:
     QByteArray m_oldHome, m_oldData, m_oldConfig;
 };
 
+// A body of about `bytes` bytes that passes as the kind its file name says (a PDF, an MP4, an
+// MP3, a game module; anything else gets filler), for content fixtures that need a size.
+QByteArray sampleBody(const QString &fileName, qint64 bytes);
+
 QString sourceDir();   // the repository
 QString buildDir();    // the CMake build folder
 QString artefactDir(); // where tests keep screenshots
