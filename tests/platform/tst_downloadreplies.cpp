@@ -45,8 +45,13 @@ private Q_SLOTS:
         // A real PDF of the demo content, padded past a few network reads.
         m_body = readAll(testenv::buildDir() + "/content/assets/pdf/3/pd03-01.pdf");
         QVERIFY(m_body.startsWith("%PDF-"));
-        while (m_body.size() < 200 * 1024)
-            m_body += "\n% padding" + QByteArray(1000, ' ') + "\n%%EOF\n";
+        // Comment lines before the end marker, so a body cut anywhere has lost its "%%EOF".
+        const int end = m_body.lastIndexOf("%%EOF");
+        QVERIFY(end > 0);
+        QByteArray padding;
+        while (padding.size() < 200 * 1024)
+            padding += "% padding" + QByteArray(1000, ' ') + "\n";
+        m_body.insert(end, padding);
         QFile f(m_root.path() + "/assets/pdf/3/pd03-01.pdf");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_body);
