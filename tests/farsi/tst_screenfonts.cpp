@@ -7,6 +7,10 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QPainter>
+#include <QPen>
+#include <QProcess>
+#include <QHash>
 #include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,15 +23,87 @@
 
 namespace {
 
-QList<quint32> glyphs(const QString &family, const QString &text, bool bold = false)
+const QString kPersianDigits = QString::fromUtf8("۰۱۲۳۴۵۶۷۸۹");
+
+// A glyph's outline filled, its strokes a little thickened, and stretched over a 64 x 64
+// square, so shapes of different fonts, weights and proportions can be laid over each other.
+QImage outlineShape(QPainterPath path)
 {
-    QFont f(family);
-    f.setPixelSize(40);
-    f.setBold(bold);
-    return QRawFont::fromFont(f).glyphIndexesForString(text);
+    QImage img(80, 80, QImage::Format_Grayscale8);
+    img.fill(255);
+    const QRectF box = path.boundingRect();
+    if (box.isEmpty())
+        return img;
+    const double scale = 64 / qMax(box.width(), box.height());
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(40, 40);
+    p.scale(64 / box.width(), 64 / box.height());
+    p.translate(-box.center());
+    p.fillPath(path, Qt::black);
+    p.strokePath(path, QPen(Qt::black, 4 / scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return img;
 }
 
-const QString kPersianDigits = QString::fromUtf8("۰۱۲۳۴۵۶۷۸۹");
+QImage glyphShape(const QRawFont &font, quint32 glyph)
+{
+    return outlineShape(font.pathForGlyph(glyph));
+}
+
+QImage digitShape(const QString &family, const QString &digit)
+{
+    QFont f(family);
+    f.setPixelSize(200);
+    const QRawFont raw = QRawFont::fromFont(f);
+    return glyphShape(raw, raw.glyphIndexesForString(digit).value(0));
+}
+
+// Shared ink over all ink of two shapes (1: the same shape).
+double overlap(const QImage &a, const QImage &b)
+{
+    int both = 0, either = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inkA = qGray(a.pixel(x, y)) < 128, inkB = qGray(b.pixel(x, y)) < 128;
+            both += inkA && inkB;
+            either += inkA || inkB;
+        }
+    return either ? double(both) / either : 0;
+}
+
+// The other glyphs the font file puts in place of a glyph for some language (its "locl"
+// substitutions), read with fontTools from the file itself: QRawFont shows no substitutions.
+QList<quint32> alternatesOf(const QRawFont &font, quint32 glyph)
+{
+    static QHash<quint32, QList<quint32>> table;
+    static bool read = false;
+    if (!read) {
+        read = true;
+        const QString file = QStringLiteral("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf");
+        QProcess py;
+        // Debian's own python3 has fontTools (python3-fonttools), whatever else is on the path.
+        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+        py.start(python, {QStringLiteral("-c"), QStringLiteral(
+            "import sys\n"
+            "from fontTools.ttLib import TTFont\n"
+            "f = TTFont(sys.argv[1]); g = f['GSUB'].table\n"
+            "for rec in g.FeatureList.FeatureRecord:\n"
+            "  if rec.FeatureTag != 'locl': continue\n"
+            "  for li in rec.Feature.LookupListIndex:\n"
+            "    for sub in g.LookupList.Lookup[li].SubTable:\n"
+            "      for a, b in (getattr(sub, 'mapping', None) or {}).items():\n"
+            "        print(f.getGlyphID(a), f.getGlyphID(b))\n"), file});
+        py.waitForFinished(30000);
+        for (const QByteArray &line : py.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> ids = line.split(' ');
+            if (ids.size() == 2 && !table.value(ids[0].toUInt()).contains(ids[1].toUInt()))
+                table[ids[0].toUInt()] << ids[1].toUInt();
+        }
+    }
+    Q_UNUSED(font)
+    return table.value(glyph);
+}
 
 } // namespace
 
@@ -74,16 +150,52 @@ private Q_SLOTS:
             QVERIFY2(raw.pathForGlyph(ascii.at(i)) == raw.pathForGlyph(persian.at(i)), qPrintable(QString::number(i)));
     }
 
-    void captionFontHasPersianFourSixSeven()
+    // The caption digits must have the shapes a Persian reader knows: those of the screen font,
+    // which is made for Persian. The source font also carries other shapes of 4, 6 and 7 (its
+    // alternates shared by several languages); the caption glyph must look like the screen
+    // font's, and clearly more so than the source font's other shape does.
+    void captionDigitsHavePersianShapes()
     {
-        // The source font's default ۴ ۶ ۷ are Urdu shapes; its Persian ۶ is the Arabic-Indic one.
-        const QString family = CaptionFont::family();
-        QCOMPARE(glyphs(family, QString::fromUtf8("۶")), glyphs(family, QString::fromUtf8("٦")));
-        QFont naskh(QStringLiteral("Noto Naskh Arabic"));
-        const QList<quint32> urdu = QRawFont::fromFont(naskh).glyphIndexesForString(QString::fromUtf8("۴۶۷"));
-        const QList<quint32> ours = glyphs(family, QString::fromUtf8("۴۶۷"));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY2(urdu.at(i) != ours.at(i), qPrintable(QString::number(i)));
+        QVERIFY(UiFont::load());
+        const QString caption = CaptionFont::family();
+        QVERIFY(!caption.isEmpty());
+        QFont naskhFont(QStringLiteral("Noto Naskh Arabic"));
+        const QRawFont naskh = QRawFont::fromFont(naskhFont);
+        QVERIFY(naskh.isValid());
+        QVERIFY2(naskh.familyName().contains(QStringLiteral("Naskh")), qPrintable(naskh.familyName()));
+        QImage sheet(10 * 80, 3 * 80, QImage::Format_Grayscale8);
+        sheet.fill(255);
+        QStringList unlike;
+        for (int i = 0; i < 10; ++i) {
+            const QString digit(QChar(0x06F0 + i));
+            const QImage ours = digitShape(caption, digit);
+            const QImage persian = digitShape(UiFont::family(), digit);
+            QPainter(&sheet).drawImage(i * 80, 0, ours);
+            QPainter(&sheet).drawImage(i * 80, 80, persian);
+            const double likePersian = overlap(ours, persian);
+            // Every other shape of this digit the source font holds: its own glyph and the ones
+            // its language substitutions put in that glyph's place, but for the one drawn. The
+            // caption font keeps the source's glyph numbers.
+            const quint32 own = naskh.glyphIndexesForString(digit).value(0);
+            const quint32 drawn = QRawFont::fromFont(CaptionFont::font(200)).glyphIndexesForString(digit).value(0);
+            QList<quint32> others = alternatesOf(naskh, own) << own;
+            others.removeAll(drawn);
+            double likeOther = 0;
+            if (i == 4 || i == 6 || i == 7)
+                QVERIFY2(!others.isEmpty(), qPrintable(QStringLiteral("the source font has no other shape of %1").arg(i)));
+            for (quint32 g : others) {
+                const QImage other = glyphShape(naskh, g);
+                QPainter(&sheet).drawImage(i * 80, 160, other);
+                likeOther = qMax(likeOther, overlap(other, persian));
+                if ((i == 4 || i == 6 || i == 7) && !(likePersian > overlap(other, persian) + 0.1))
+                    unlike << QStringLiteral("%1: ours %2, the other shape %3").arg(i).arg(likePersian).arg(overlap(other, persian));
+            }
+            qInfo("digit %d: like the screen font's %.2f; the source's other shape %.2f", i, likePersian, likeOther);
+            if (likePersian < 0.45)
+                unlike << QStringLiteral("%1 looks like the screen font's by %2 only").arg(i).arg(likePersian);
+        }
+        sheet.save(testenv::artefactDir() + QStringLiteral("/fonts_caption_digits.png"));
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QStringLiteral("; "))));
     }
 
     void noCharacterOfALayoutFallsBackToABox()

@@ -7,8 +7,10 @@ font lacks, so Qt would fall back to another font and draw them visibly. This ad
   U+2006 justification filler  (1/6 em)     U+200A join marker     (zero width)
   U+202D, U+202C direction overrides        (zero width)
 It also draws every digit in its Persian form: the source font's default ۴, ۶ and ۷ are the
-Urdu shapes (its Persian ones sit behind a language feature that captions never ask for), and
-titles write numbers in ASCII digits, which the child must read as Persian ones.
+Persian shapes, and its language substitutions (shared by Persian, Urdu, Sindhi and Kashmiri)
+put the Urdu ones in their place. Those substitutions are taken out for the digits, so no
+language the text engine passes brings them back; and ASCII digits, in which titles write
+numbers, are drawn with the Persian glyphs, since the child must read them as Persian digits.
 The family is renamed so the system copy of the source font is never picked instead.
 """
 import argparse
@@ -36,37 +38,35 @@ def blank_glyph(font, cp, advance_em):
     return name
 
 
-def persian_locl(font):
-    """The source font's Persian substitutions (GSUB locl for the FAR language)."""
+def drop_digit_substitutions(font, digit_glyphs):
+    """Takes the digits out of every language substitution (GSUB locl) of the font."""
+    if "GSUB" not in font:
+        return
     gsub = font["GSUB"].table
-    mapping = {}
-    for script in gsub.ScriptList.ScriptRecord:
-        for lang in script.Script.LangSysRecord:
-            if lang.LangSysTag.strip() != "FAR":
-                continue
-            for fi in lang.LangSys.FeatureIndex:
-                rec = gsub.FeatureList.FeatureRecord[fi]
-                if rec.FeatureTag != "locl":
+    for rec in gsub.FeatureList.FeatureRecord:
+        if rec.FeatureTag != "locl":
+            continue
+        for li in rec.Feature.LookupListIndex:
+            for sub in gsub.LookupList.Lookup[li].SubTable:
+                mapping = getattr(sub, "mapping", None)
+                if mapping is None:
                     continue
-                for li in rec.Feature.LookupListIndex:
-                    for sub in gsub.LookupList.Lookup[li].SubTable:
-                        mapping.update(getattr(sub, "mapping", None) or {})
-    return mapping
+                for name in digit_glyphs:
+                    mapping.pop(name, None)
 
 
 def persian_digits(font):
     cmap = font.getBestCmap()
-    locl = persian_locl(font)
     glyphs = []
     for i in range(10):
         name = cmap.get(0x06F0 + i)
         if name is None:
             sys.exit("caption font source lacks U+%04X" % (0x06F0 + i))
-        glyphs.append(locl.get(name, name))
+        glyphs.append(name)
+    drop_digit_substitutions(font, glyphs)
     for table in font["cmap"].tables:
         if table.isUnicode():
             for i, name in enumerate(glyphs):
-                table.cmap[0x06F0 + i] = name
                 table.cmap[0x0030 + i] = name
     return glyphs
 
