@@ -37,16 +37,17 @@ using testenv::setPlatform;
 class Stage : public testenv::PageStage
 {
 public:
-    explicit Stage(quint32 grade = 1) : PageStage(options(grade)) {}
+    explicit Stage(quint32 grade = 1, QSize size = QSize(1280, 720)) : PageStage(options(grade, size)) {}
 
 private:
-    static testenv::PageOptions options(quint32 grade)
+    static testenv::PageOptions options(quint32 grade, QSize size)
     {
         testenv::PageOptions o;
         o.pages = QStringList{QStringLiteral("lessonprogram")};
         for (int g = 1; g <= 5; ++g)
             o.pages << QStringLiteral("examplebuilder%1").arg(g);
         o.grade = grade;
+        o.size = size;
         return o;
     }
 };

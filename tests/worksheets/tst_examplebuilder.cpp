@@ -396,6 +396,66 @@ private Q_SLOTS:
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files).size(), 1);   // replaced
     }
 
+    // A second Start, on the same lesson or after another lesson was chosen, must leave the
+    // panel in front of the sheets: the lesson boxes, Start and Print take their presses and
+    // Print writes the sheets of that Start. At every screen size, through the window.
+    void buildingAgainKeepsThePanelInFront_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize &size : {QSize(1280, 720), QSize(1920, 1080), QSize(2340, 1080), QSize(1024, 768), QSize(2732, 2048)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
+    }
+    void buildingAgainKeepsThePanelInFront()
+    {
+        QFETCH(QSize, size);
+        wsfix::Stage s(3, size);
+        QVERIFY(open(s, 3));
+        auto *share = new SpyShare;
+        platform::Services::setShareSheet(std::unique_ptr<platform::ShareSheet>(share));
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QStringLiteral("/dorvipavrel/");
+        auto printAndCheck = [&](const QString &name, int sheetsWanted) {
+            QFile::remove(dir + name);
+            wsfix::toasts().clear();
+            wsfix::tap(page()->panel()->printButton());
+            QTRY_VERIFY(QFile::exists(dir + name));
+            QCOMPARE(pdfPages(dir + name), sheetsWanted);
+            // The page poppler draws shows a sheet: its blue frame and header, not white paper.
+            QTemporaryDir tmp;
+            const QImage first = firstPage(dir + name, tmp);
+            QVERIFY(!first.isNull());
+            int blue = 0;
+            for (int y = 0; y < first.height(); ++y)
+                for (int x = 0; x < first.width(); ++x) {
+                    const QColor c = first.pixelColor(x, y);
+                    blue += c.blue() > 150 && c.red() < 120;
+                }
+            QVERIFY2(blue > 1500, qPrintable(QString::number(blue)));
+        };
+        type(QStringLiteral("4"));
+        wsfix::tap(page()->panel()->startButton());
+        QCOMPARE(sheets().size(), 2);
+        type(QStringLiteral("5"));
+        wsfix::tap(page()->panel()->startButton());   // the same lesson again
+        QCOMPARE(sheets().size(), 2);
+        s.window()->grabWindow().save(testenv::artefactDir()
+                                      + QStringLiteral("/worksheet_again_%1x%2.png").arg(size.width()).arg(size.height()));
+        printAndCheck(QStringLiteral("riyazi3_dars1_dorvipavrel.pdf"), 2);
+        if (QTest::currentTestFailed())
+            return;
+        // Another lesson, then Start: still the third sheets holder of the page.
+        wsfix::tap(page()->panel()->box(3));
+        QVERIFY(!page()->sheets());
+        type(QStringLiteral("7"));
+        wsfix::tap(page()->panel()->startButton());
+        QCOMPARE(sheets().size(), 3);
+        printAndCheck(QStringLiteral("riyazi3_dars3_dorvipavrel.pdf"), 3);
+        if (QTest::currentTestFailed())
+            return;
+        wsfix::tap(page()->bookSelector()->button("Science"));
+        QVERIFY(!page()->sheets());
+        QVERIFY(stage::childIndex(page()->countBox()->component()) == stage::numChildren(page()->content()) - 1);
+    }
+
     void deviceExportSharesAfterTheSpinnerIsGone()
     {
         wsfix::setPlatform(platform::Profile::Android);

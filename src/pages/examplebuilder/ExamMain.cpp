@@ -90,7 +90,9 @@ void ExamMain::buildPage()
                             ScaleManager::PROPORTIONAL_OUTSIDE);
     ScaleManager::myAutoFit(content(), ScaleManager::ALIGN_CENTER, ScaleManager::PROPORTIONAL_INSIDE);
 
-    m_countBox = NumericKeyboardMain::attach(stage::child(content(), QStringLiteral("Input_mc")));
+    QQuickItem *input = stage::child(content(), QStringLiteral("Input_mc"));
+    m_sheetsSlot = input ? stage::childIndex(input) : -1;
+    m_countBox = NumericKeyboardMain::attach(input);
     m_panel = new Panel(this, stage::child(content(), QStringLiteral("Panel_mc")));
     m_books = new BookSelector(this, stage::child(content(), QStringLiteral("BookSelector")));
     m_books->start();
@@ -314,11 +316,13 @@ void ExamMain::layOut(const QList<QQuickItem *> &picked)
     auto *scroller = new ScrollMT(holder, QRectF(76, 71, holder->width(), 450), {.FreeScrollOnTarget_TD = true});
     model.ScrollManager = scroller;
     stage::addChild(area, holder);
-    if (QQuickItem *input = stage::child(area, QStringLiteral("Input_mc"))) {
-        const int a = stage::childIndex(holder), b = stage::childIndex(input);
-        if (a > b) {
-            stage::setChildIndex(input, a);
-            stage::setChildIndex(holder, b);
-        }
+    // The sheets take the place the count box had in the layout, under the bands that frame
+    // their window and under the panel; the count box goes on top, in front of them. The first
+    // Start swaps the two; later ones must not swap again with the count box, which is then on
+    // top, or the sheets would cover the panel and take its presses.
+    if (m_sheetsSlot >= 0) {
+        stage::setChildIndex(holder, qMin(m_sheetsSlot, stage::numChildren(area) - 1));
+        if (QQuickItem *input = stage::child(area, QStringLiteral("Input_mc")))
+            stage::raiseToTop(input);
     }
 }

@@ -65,4 +65,5 @@ private:
     QPointer<Panel> m_panel;
     QPointer<BookSelector> m_books;
     double m_currentY = 0;
+    int m_sheetsSlot = -1;   // where the count box stood in the layout: the sheets' place
 };
