@@ -13,6 +13,7 @@
 #include "model/GlobalStorageTableList.h"
 #include "utility/airutility/AirBaseUtil.h"
 
+#include <QProcess>
 #include <QQmlComponent>
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void lockAnswers();
     void lockFlipsEachRightAnswer();
     void lockRandomQuestionRange();
+    void lockAnswerBoxFollowsTheSum_data();
+    void lockAnswerBoxFollowsTheSum();
     void shareOnDevice_data();
     void shareOnDevice();
     void editPhoneOpensPhonePage();
@@ -448,6 +451,73 @@ void TestSettingPage::lockRandomQuestionRange()
         QVERIFY(a >= 10 && a <= 99 && b >= 10 && b <= 99);
         QCOMPARE(page->pass, a * b);
     }
+}
+
+// The lock question is a sum: read left to right (fribidi's layout of the drawn text, with the
+// direction it takes from its own letters), and the answer box after its "=", on its right, at
+// every screen size, opened through the window.
+void TestSettingPage::lockAnswerBoxFollowsTheSum_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize &size : {QSize(1280, 720), QSize(1920, 1080), QSize(2340, 1080), QSize(1024, 768), QSize(2732, 2048)})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
+}
+
+void TestSettingPage::lockAnswerBoxFollowsTheSum()
+{
+    QFETCH(QSize, size);
+    Pages pages;
+    pages.resize(size);
+    SettingMain *page = pages.open<SettingMain>(QStringLiteral("setting"));
+    QVERIFY(page);
+    tap(panelChild(page, QStringLiteral("protect_mc")));
+    QVERIFY(page->protectDialog()->isVisible());
+    auto *question = stage::child(page->protectDialog(), QStringLiteral("num_mc"));
+    const QString text = question->property("text").toString();
+
+    QProcess fribidi;
+    fribidi.start(QStringLiteral("fribidi"), {QStringLiteral("--nopad"), QStringLiteral("--nobreak"), QStringLiteral("--clean")});
+    fribidi.waitForStarted();
+    fribidi.write(text.toUtf8() + "\n");
+    fribidi.closeWriteChannel();
+    fribidi.waitForFinished(10000);
+    const QString seen = QString::fromUtf8(fribidi.readAllStandardOutput()).trimmed();
+    QCOMPARE(seen, text.trimmed());   // a b = in this order from the left
+
+    // Where the text is drawn: the field's content, placed by its alignment.
+    const qreal contentW = question->property("contentWidth").toReal();
+    QRectF drawn = question->mapRectToScene(QRectF(0, 0, question->width(), question->height()));
+    const qreal scale = drawn.width() / question->width();
+    const int align = question->property("horizontalAlignment").toInt();
+    if (align == Qt::AlignRight)
+        drawn.setLeft(drawn.right() - contentW * scale);
+    else if (align == Qt::AlignHCenter)
+        drawn.adjust((drawn.width() - contentW * scale) / 2, 0, -(drawn.width() - contentW * scale) / 2, 0);
+    else
+        drawn.setRight(drawn.left() + contentW * scale);
+    QQuickItem *answer = stage::child(page->protectDialog(), QStringLiteral("pass_mc"));
+    const QRectF box = testenv::drawnSceneRect(answer);
+    pages.window()->grabWindow().save(testenv::artefactDir()
+                                      + QStringLiteral("/setting_lock_%1x%2.png").arg(size.width()).arg(size.height()));
+    QVERIFY2(box.left() >= drawn.right(), qPrintable(QStringLiteral("box at %1, the sum ends at %2").arg(box.left()).arg(drawn.right())));
+    QVERIFY(box.left() - drawn.right() < 80 * scale);   // next to it
+    QVERIFY(box.top() < drawn.center().y() && drawn.center().y() < box.bottom());   // on its line
+    QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(box));
+
+    // The keypad opens under the box; the answer is typed on it and confirmed, all through the
+    // window (a tap fails when something covers its control).
+    tap(stage::child(answer, QStringLiteral("_txt")));
+    static const char *keys[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    QQuickItem *pad = stage::child(answer, QStringLiteral("simplekeyboard_mc"));
+    QTRY_VERIFY(pad->isVisible() && pad->opacity() > 0.99);
+    for (QChar digit : QString::number(page->pass))
+        tap(stage::childPath(pad, QStringLiteral("keys_mc.") + QLatin1String(keys[digit.digitValue()])));
+    pages.window()->grabWindow().save(testenv::artefactDir()
+                                      + QStringLiteral("/setting_lock_typed_%1x%2.png").arg(size.width()).arg(size.height()));
+    const QString before = storedLock();
+    tap(stage::child(page->protectDialog(), QStringLiteral("check_mc")));
+    QVERIFY(storedLock() != before);
+    QVERIFY(!page->protectDialog()->isVisible());
 }
 
 void TestSettingPage::shareOnDevice_data()

@@ -11,8 +11,10 @@
 #include "stage/Clip.h"
 #include "stage/ModuleHost.h"
 #include "utility/date/MyDate.h"
+#include "utility/farsi/MathText.h"
 
 #include <QProcess>
+#include <QMap>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -84,6 +86,51 @@ QList<QPoint> differences(const QImage &got, const QImage &want, const QList<QRe
     return out;
 }
 }
+
+namespace {
+// The visual order fribidi gives each line in a right-to-left paragraph, read left to right
+// (direction controls taken out): the outside judge of how a line is laid out.
+QStringList visualLines(const QStringList &lines)
+{
+    QProcess p;
+    p.start(QStringLiteral("fribidi"), {QStringLiteral("--rtl"), QStringLiteral("--nopad"), QStringLiteral("--nobreak"),
+                                        QStringLiteral("--clean")});
+    p.waitForStarted();
+    p.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// The sum of a question as it must read left to right: its numbers, operators and answer dots.
+QString sumOf(const QString &question)
+{
+    static const QRegularExpression sum(QStringLiteral("[(۰-۹0-9][۰-۹0-9 +\\-−×÷*/=().x]*[۰-۹0-9=.)]"));
+    const QRegularExpressionMatch m = sum.match(question);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+// The question texts of every bank of every grade, by bank.
+QMap<QString, QStringList> allBankTexts()
+{
+    QMap<QString, QStringList> out;
+    for (int g = 1; g <= 5; ++g)
+        for (const char *book : {"Mathematics", "Persian", "Science"}) {
+            const QString symbol = QStringLiteral("examplebuilder%1_Book%2").arg(g).arg(QLatin1String(book));
+            std::unique_ptr<QQuickItem> bank(stage::ModuleHost::createSymbol(symbol, nullptr));
+            if (!bank)
+                continue;
+            for (QQuickItem *q : bank->findChildren<QQuickItem *>())
+                if (q->property("placed").isValid())
+                    out[symbol] << q->property("text").toString();
+        }
+    return out;
+}
+} // namespace
+
 
 class TestExampleBuilder : public QObject
 {
@@ -394,6 +441,64 @@ private Q_SLOTS:
                                                  .arg(off.size()).arg(off.value(0).x()).arg(off.value(0).y())));
         s.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/worksheet_page.png"));
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files).size(), 1);   // replaced
+    }
+
+    // Every sum of every bank, as a sheet draws it, reads left to right inside its Persian
+    // line (fribidi's layout); the other questions are drawn as written. Fractions and
+    // bracketed sums, which no bank has yet, are laid out the same way.
+    void everySumReadsLeftToRight()
+    {
+        wsfix::Stage s(1);
+        QVERIFY(open(s, 1));
+        QStringList texts;
+        const QMap<QString, QStringList> banks = allBankTexts();
+        QCOMPARE(banks.size(), 13);
+        for (const QStringList &bank : banks)
+            texts << bank;
+        texts << QStringLiteral("کسر را ساده کن: ۲/۴ + ۱/۴ = ......") << QStringLiteral("حاصل: (۲ + ۳) × ۴ = ......")
+              << QStringLiteral("۳۷ x ۲۲ = ") << QStringLiteral("با عدد ۱۲ یک جمله بساز.");
+        QStringList drawn;
+        for (const QString &t : std::as_const(texts))
+            drawn << MathText::leftToRight(t);
+        const QStringList seen = visualLines(drawn);
+        QCOMPARE(seen.size(), texts.size());
+        int sums = 0;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString sum = sumOf(texts.at(i));
+            const bool isSum = sum.contains(QRegularExpression(QStringLiteral("[+\\-−×÷*/=x]")));
+            if (!isSum) {
+                QCOMPARE(drawn.at(i), texts.at(i));
+                continue;
+            }
+            ++sums;
+            QVERIFY2(seen.at(i).contains(sum), qPrintable(texts.at(i) + QStringLiteral(" is seen as ") + seen.at(i)));
+        }
+        QVERIFY(sums > 600);
+    }
+
+    // On the sheets of a grade 5 worksheet, divisions included, as the window draws them.
+    void sheetsDrawTheSumsLeftToRight()
+    {
+        wsfix::Stage s(5);
+        QVERIFY(open(s, 5));
+        wsfix::tap(page()->panel()->box(2));
+        type(QString::number(model().Max_L));
+        wsfix::tap(page()->panel()->startButton());
+        QStringList shown, sums;
+        for (QQuickItem *sheet : sheets())
+            for (QQuickItem *q : questionsOn(sheet)) {
+                shown << bodyText(q);
+                sums << sumOf(q->property("text").toString().remove(QChar(MathText::LRI)).remove(QChar(MathText::PDI)));
+            }
+        QVERIFY(shown.size() >= 6);
+        const QStringList seen = visualLines(shown);
+        QCOMPARE(seen.size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY(!sums.at(i).isEmpty());
+            QVERIFY2(seen.at(i).contains(sums.at(i)), qPrintable(shown.at(i) + QStringLiteral(" is seen as ") + seen.at(i)));
+        }
+        QVERIFY(std::any_of(sums.cbegin(), sums.cend(), [](const QString &t) { return t.contains(QChar(0x00F7)); }));
+        s.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/worksheet_sums_grade5.png"));
     }
 
     // A second Start, on the same lesson or after another lesson was chosen, must leave the

@@ -11,6 +11,7 @@
 #include "stage/DisplayTree.h"
 #include "util/project/XLoading.h"
 #include "utility/date/MyDate.h"
+#include "utility/farsi/MathText.h"
 #include "utility/scrollmanager/ScrollMT.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "utility/usefulfunction/SharedFunction.h"
@@ -274,6 +275,8 @@ void ExamMain::layOut(const QList<QQuickItem *> &picked)
     for (int i = 0; i < total; ++i) {
         QQuickItem *q = picked.at(i);
         setText(stage::child(q, QStringLiteral("Num_mc")), QStringLiteral("-") + QString::number(i + 1));
+        // Sums read left to right inside the Persian line.
+        q->setProperty("text", MathText::leftToRight(q->property("text").toString()));
         q->setProperty("placed", true);   // a question of a bank lays out its text only on a sheet
         q->setPosition(QPointF(ExamConstants::X, m_currentY));
         m_currentY += q->height() + ExamConstants::DISTANCE;
