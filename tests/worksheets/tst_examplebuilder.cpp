@@ -59,14 +59,25 @@ QImage firstPage(const QString &file, const QTemporaryDir &dir)
 }
 
 // Where a spot of the 1100 x 600 sheet lies on a 60 dpi page it is fitted and centred on, inside
-// the PDF writer's margins of 10 pt.
+// the page's margins.
 QRect onPage(const QRectF &onSheet, const QSize &page)
 {
-    const double margin = 10 * 60 / 72.0;
+    const double margin = PrinterPDF::PAGE_MARGIN_MM / 25.4 * 60;
     const QSizeF room(page.width() - 2 * margin, page.height() - 2 * margin);
     const double scale = qMin(room.width() / 1100.0, room.height() / 600.0);
     const QPointF origin((page.width() - 1100 * scale) / 2, (page.height() - 600 * scale) / 2);
     return QRectF(origin + onSheet.topLeft() * scale, onSheet.size() * scale).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// What is drawn on a page: the bounds of every pixel that is not white.
+QRect inked(const QImage &page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 235)
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 // Pixels of got that differ from want by more than a small tolerance, outside the masked spots.
@@ -416,6 +427,11 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(wsfix::toasts().first(), PrinterPDF::DESKTOP_TOAST);
         QCOMPARE(pdfPages(file), 3);
+        // A4 across, every page.
+        const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                             QStringLiteral("3"), file});
+        QVERIFY2(info.count(QRegularExpression(QStringLiteral("Page +\\d+ size: +84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"))) == 3,
+                 qPrintable(info));
         int code = -1;
         run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, &code);
         QCOMPARE(code, 0);
@@ -431,6 +447,15 @@ private Q_SLOTS:
         QFile::copy(file, testenv::artefactDir() + QStringLiteral("/worksheet.pdf"));
         const QImage want(testenv::sourceDir() + QStringLiteral("/tests/worksheets/fixtures/worksheet_page1.png"));
         QVERIFY(!want.isNull());
+        // The sheet uses the page: at least 10 mm from every edge, most of the width and
+        // two thirds of the paper drawn on.
+        const QRect drawn = inked(first);
+        const double mm = 60 / 25.4;
+        qInfo("sheet on the page: %d,%d %dx%d of %dx%d", drawn.x(), drawn.y(), drawn.width(), drawn.height(), first.width(),
+              first.height());
+        QVERIFY(drawn.left() >= 10 * mm && drawn.top() >= 10 * mm);
+        QVERIFY(first.width() - 1 - drawn.right() >= 10 * mm && first.height() - 1 - drawn.bottom() >= 10 * mm);
+        QVERIFY(drawn.width() * drawn.height() > 0.6 * first.width() * first.height());
         QCOMPARE(first.size(), want.size());
         QList<QRect> questionTexts;
         for (int k = 0; k < 3; ++k)
@@ -610,10 +635,18 @@ private Q_SLOTS:
                 return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
             };
             QVERIFY(near(page.pixelColor(page.width() / 2, page.height() / 2), colours.at(n)));
-            // Fitted to the width and centred: white above and below the picture.
+            // A4 across, the picture fitted to the width inside the margins and centred: white
+            // margins all round, white above and below.
+            QVERIFY(page.width() > page.height());
+            const double mm = 20 / 25.4;
+            const int margin = int(PrinterPDF::PAGE_MARGIN_MM * mm);
+            QVERIFY(PrinterPDF::PAGE_MARGIN_MM >= 10);
             QVERIFY(near(page.pixelColor(page.width() / 2, 2), Qt::white));
             QVERIFY(near(page.pixelColor(page.width() / 2, page.height() - 3), Qt::white));
-            QVERIFY(near(page.pixelColor(2, page.height() / 2), colours.at(n)));
+            QVERIFY(near(page.pixelColor(margin - 2, page.height() / 2), Qt::white));
+            QVERIFY(near(page.pixelColor(margin + 2, page.height() / 2), colours.at(n)));
+            QVERIFY(near(page.pixelColor(page.width() - margin - 3, page.height() / 2), colours.at(n)));
+            QVERIFY(near(page.pixelColor(page.width() - margin + 1, page.height() / 2), Qt::white));
         }
     }
 

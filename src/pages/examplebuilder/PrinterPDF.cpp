@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QDebug>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQuickItemGrabResult>
@@ -147,6 +149,11 @@ QByteArray PrinterPDF::buildDocument(const QList<QImage> &pictures)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setCreator(QStringLiteral("dorvipavrel"));
+    // A sheet is wide (1100 x 600): on A4 across it takes two thirds of the page, where upright it
+    // took a third. The margins leave room for printers that cannot print to the edge.
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
+                                     QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer))
         return QByteArray();

@@ -25,9 +25,11 @@ public:
     static QString fileName();
     // Where the file goes on this platform.
     static QString targetPath();
-    // The PDF bytes of the pictures, one page each, fitted and centred.
+    // The PDF bytes of the pictures, one A4 landscape page each, fitted inside the margins and
+    // centred.
     static QByteArray buildDocument(const QList<QImage> &pictures);
 
+    static constexpr double PAGE_MARGIN_MM = 12;
     static inline const QString DESKTOP_TOAST = QStringLiteral("فایل پی دی اف داخل دستکتاپ کامپیوتر ذخیره شد");
     static inline const QString FAILED_TOAST = QStringLiteral("ذخیره فایل پی دی اف انجام نشد");
 
