@@ -16,3 +16,11 @@ target_link_libraries(dorvigame PRIVATE dorvigamechild)
 set_target_properties(dorvigame PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The app starts it: it is always built with the app.
 add_dependencies(dorvipavrel dorvigame)
+
+# For the limits test: dorvigame with an object that makes the system calls a game cannot.
+add_executable(gamechild_probe ${CMAKE_SOURCE_DIR}/tests/gamechild/probe/main.cpp)
+target_link_libraries(gamechild_probe PRIVATE dorvigamechild)
+set_target_properties(gamechild_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The tests are made later (cmake/Tests.cmake): they start these programs.
+cmake_language(DEFER CALL add_dependencies tst_gamechild dorvigame)
+cmake_language(DEFER CALL add_dependencies tst_gamelimits dorvigame gamechild_probe)

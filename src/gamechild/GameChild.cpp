@@ -1,5 +1,7 @@
 #include "gamechild/GameChild.h"
 
+#include "gamechild/GameLimits.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -9,6 +11,10 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gamechild {
@@ -174,6 +180,9 @@ void GameChild::load(const Message &message)
         failed(QStringLiteral("the frame buffer does not fit %1x%2").arg(pixels.width()).arg(pixels.height()));
         return;
     }
+    // Before any of the game's code is read.
+    for (const QString &line : GameLimits::apply(QFileInfo(url.toLocalFile()).absolutePath()))
+        note(line);
     m_engine->setModule(url);
     m_component = new QQmlComponent(m_engine->engine(), url, QQmlComponent::PreferSynchronous, this);
     if (m_component->isLoading()) {
@@ -207,6 +216,38 @@ void GameChild::resize(const Message &message)
     const QSize pixels = field<QSize>(message, 0);
     if (!m_scene || !takeBuffer(message.fd, pixels, field<int>(message, 2)))
         note(QStringLiteral("game: a resize to %1x%2 came without a fitting buffer").arg(pixels.width()).arg(pixels.height()));
+}
+
+int runChild(int argc, char **argv, const std::function<void(GameChild &)> &setUp)
+{
+    constexpr int LINK_FD = 3;
+    struct stat st{};
+    if (::fstat(LINK_FD, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        std::fprintf(stderr, "dorvigame: fd %d is not the app's socket; the app starts this program\n", LINK_FD);
+        return 2;
+    }
+    QStringList fonts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) {
+            fonts << QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "dorvigame: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    // Fewer malloc arenas: the address-space limit counts what each of them reserves.
+    mallopt(M_ARENA_MAX, 2);
+    // No display, no GL: the software renderer draws into the shared frame buffer. The engine
+    // writes no compiled cache (the child may write no file).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+    QGuiApplication app(argc, argv);
+    GameChild child(LINK_FD);
+    child.start(fonts);
+    if (setUp)
+        setUp(child);
+    return app.exec();
 }
 
 } // namespace gamechild

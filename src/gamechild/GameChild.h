@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QQmlComponent;
@@ -55,5 +56,10 @@ private:
     bool m_loadStarted = false;
     int m_notes = 0;
 };
+
+// The program: checks that fd 3 is the app's socket, reads the arguments (--font FILE, any
+// number), sets Qt up for drawing without a display and runs a child until it ends. setUp, when
+// given, runs on the child once its engine is made (programs built like dorvigame for tests).
+int runChild(int argc, char **argv, const std::function<void(GameChild &)> &setUp = {});
 
 } // namespace gamechild

@@ -34,8 +34,9 @@ inline QStringList screenFonts()
 class ChildRun : public QObject
 {
 public:
-    // program: dorvigame, or a program built like it.
-    explicit ChildRun(const QString &program = childProgram(), const QStringList &extraArgs = {})
+    // program: dorvigame, or a program built like it. extraFds go to the child as fd 4, 5, ...
+    explicit ChildRun(const QString &program = childProgram(), const QStringList &extraArgs = {},
+                      const QList<int> &extraFds = {})
     {
         int fds[2];
         if (!stage::game::socketPair(fds))
@@ -44,11 +45,18 @@ public:
         m_process.setProgram(program);
         m_process.setArguments(screenFonts() + extraArgs);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setChildProcessModifier([childEnd] {
-            if (childEnd == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(childEnd, 3);
+        m_process.setChildProcessModifier([childEnd, extraFds] {
+            // Out of the way first, so that no target number is one of the sources (no
+            // allocation here, after the fork).
+            int from[8];
+            const int n = 1 + int(std::min<qsizetype>(extraFds.size(), 7));
+            from[0] = ::fcntl(childEnd, F_DUPFD, 100);
+            for (int i = 1; i < n; ++i)
+                from[i] = ::fcntl(extraFds.at(i - 1), F_DUPFD, 100);
+            for (int i = 0; i < n; ++i) {
+                ::dup2(from[i], 3 + i);
+                ::close(from[i]);
+            }
         });
         m_clock.start();
         m_process.start();
@@ -80,6 +88,7 @@ public:
     }
 
     QProcess &process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
     stage::game::Channel &channel() { return *m_channel; }
     int beats() const { return m_beats; }
     const QStringList &notes() const { return m_notes; }
