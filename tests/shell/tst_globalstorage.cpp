@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QtTest>
 #include <cstring>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 class TestGlobalStorage : public QObject
@@ -126,7 +128,8 @@ private Q_SLOTS:
     }
 
     // A store that exists but cannot be read may still hold every setting: it is never written
-    // over. Root reads anything, so the reading process then runs as "nobody".
+    // over. Root reads anything, so a child run as root first gives up the two capabilities that
+    // let it (it stays root, so it still reaches this binary wherever the tree was cloned).
     void unreadableFileIsNeverOverwritten()
     {
         testenv::FreshHome home;
@@ -139,20 +142,12 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             before = f.readAll();
         }
-        QStringList program = {QCoreApplication::applicationFilePath(), "--child", "unreadable"};
         // Writable but not readable: only the store itself can refuse the write.
         const auto writeOnly = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteOther;
         QVERIFY(QFile::setPermissions(file, writeOnly));
         QVERIFY(QFile::setPermissions(GlobalStorage::backupFile(), writeOnly));
-        if (geteuid() == 0) {
-            if (QStandardPaths::findExecutable("setpriv").isEmpty())
-                QSKIP("running as root without setpriv");
-            for (QDir d(QFileInfo(file).path()); d.path().startsWith(home.path()); d.cdUp())
-                QVERIFY(QFile::setPermissions(d.path(), QFileDevice::Permissions(0x7777)));
-            program = QStringList({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) + program;
-        }
         QProcess p;
-        p.start(program.takeFirst(), program);
+        p.start(QCoreApplication::applicationFilePath(), {"--child", "unreadable"});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("saved:false section:null"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -226,6 +221,26 @@ private Q_SLOTS:
     }
 };
 
+// Root ignores file modes through CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH; without them (in the
+// effective and the permitted set, which access() consults) it meets the modes as anyone does.
+// Giving up one's own capabilities needs no privilege.
+static bool dropFileOverrides()
+{
+    if (geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const quint32 bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 // Child mode: the second process of typesSurviveAnotherProcess.
 static int runChild(const char *mode)
 {
@@ -246,6 +261,10 @@ static int runChild(const char *mode)
         GlobalStorage::Delete("deleted-after-save");
         out << "saved";
     } else if (std::strcmp(mode, "unreadable") == 0) {
+        if (!dropFileOverrides()) {
+            out << "could not give up the file capabilities";
+            return 1;
+        }
         const bool saved = GlobalStorage::save("phone", QStringLiteral("09129999999"));
         const QVariant section = GlobalStorage::load("section");
         out << "saved:" << (saved ? "true" : "false") << " section:" << (section.isNull() ? "null" : section.toString());
