@@ -284,6 +284,8 @@ public:
         m_player->setLoops(1);
         m_loopsLeft = qMax(0, loops);
         m_restartPending = false;
+        m_from = fromMs;
+        m_silentStartsLeft = SILENT_START_RETRIES;
         const auto status = m_player->mediaStatus();
         if (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia)
             m_pendingSeek = fromMs;
@@ -370,6 +372,24 @@ private:
                 m_player->setPosition(m_pendingSeek);
             m_pendingSeek = -1;
         } else if (s == QMediaPlayer::EndOfMedia) {
+            // A real end is told at the sound's last position. An end at 0 played nothing: now
+            // and then (more often after another player failed) a fresh pipeline's decoder
+            // sends its first data before its output is linked and the stream ends unheard.
+            // That start is made again on a fresh player.
+            if (m_player->position() <= 0 && m_silentStartsLeft > 0) {
+                --m_silentStartsLeft;
+                m_restartPending = true;
+                QMetaObject::invokeMethod(m_player, [this, player = m_player] {
+                    if (!m_restartPending || player != m_player)
+                        return;
+                    m_restartPending = false;
+                    renewPlayer();
+                    m_player->setSource(m_url);
+                    m_pendingSeek = m_from;
+                    m_player->play();
+                }, Qt::QueuedConnection);
+                return;
+            }
             if (m_loopsLeft == 0 || --m_loopsLeft > 0) {
                 // A fresh start of the source: a rewind or a stop and play on the ended pipeline
                 // goes silent after some rounds in the same way. Queued, since the player is
@@ -379,6 +399,7 @@ private:
                     if (!m_restartPending || player != m_player)
                         return;   // stopped, paused or loaded anew meanwhile
                     m_restartPending = false;
+                    m_silentStartsLeft = SILENT_START_RETRIES;
                     const QUrl url = m_player->source();
                     m_player->setSource(QUrl());
                     m_player->setSource(url);
@@ -401,6 +422,9 @@ private:
     qint64 m_pendingSeek = -1;
     int m_loopsLeft = 1;   // 0: forever
     bool m_restartPending = false;
+    qint64 m_from = 0;
+    static constexpr int SILENT_START_RETRIES = 3;
+    int m_silentStartsLeft = 0;
 };
 
 } // namespace
