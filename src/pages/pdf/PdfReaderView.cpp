@@ -5,6 +5,8 @@
 #include "stage/DisplayTree.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
 
+#include <cmath>
+
 std::unique_ptr<PdfReaderView> PdfReaderView::create()
 {
     if (const Factory seam = platform::Services::factory<Factory>())
@@ -62,12 +64,21 @@ void QtPdfReaderView::show()
         m_picture->setObjectName(QStringLiteral("pdf_view"));
         if (m_above && m_above->parentItem() == m_host)
             m_picture->stackAfter(m_above);
+        // A scroll or a zoom of the child's brings another page to the middle: the pager follows.
+        QObject::connect(m_picture, &PdfPageItem::pageChanged, m_picture, [this](int page) {
+            if (page < 1 || page == m_page)
+                return;
+            m_page = page;
+            if (onChanged)
+                onChanged();
+        });
     }
     if (!m_picture)
         return;
+    place();   // the pages are laid out to the view's width
+    const int page = m_page;
     m_picture->setDocument(m_count > 0 ? m_doc.get() : nullptr);
-    m_picture->setPage(m_page);
-    place();
+    m_picture->setPage(page);
 }
 
 void QtPdfReaderView::place()
@@ -75,8 +86,9 @@ void QtPdfReaderView::place()
     if (!m_picture || !m_host)
         return;
     // The viewport is in stage pixels; the host may sit anywhere under the stage.
-    const QPointF topLeft = m_host->mapFromScene(m_viewport.topLeft());
-    const QPointF bottomRight = m_host->mapFromScene(m_viewport.bottomRight());
+    // On whole screen pixels, so the pages are not resampled on their way to the screen.
+    const QPointF topLeft = m_host->mapFromScene(QPointF(std::ceil(m_viewport.left()), std::ceil(m_viewport.top())));
+    const QPointF bottomRight = m_host->mapFromScene(QPointF(std::floor(m_viewport.right()), std::floor(m_viewport.bottom())));
     m_picture->setPosition(topLeft);
     m_picture->setSize(QSizeF(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
 }
@@ -86,10 +98,11 @@ void QtPdfReaderView::setPage(int page)
     if (m_count <= 0)
         return;
     const int before = m_page;
-    m_page = qBound(1, page, m_count);
+    const int wanted = qBound(1, page, m_count);
+    m_page = wanted;
     if (m_picture)
-        m_picture->setPage(m_page);
-    if (m_page != before && onChanged)
+        m_picture->setPage(wanted);
+    if (wanted != before && onChanged)
         onChanged();
 }
 

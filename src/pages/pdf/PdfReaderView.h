@@ -24,6 +24,8 @@ struct PdfViewOptions
     bool pageBar = false;
     bool emailButton = false;
     bool bookmarks = false;
+    // The app's own view lays the pages out this way: one under the other, scrolled
+    // vertically, each as wide as the view until the child zooms.
     int scrollDirection = 1;   // vertical
     int fitMode = 2;           // whole page width
 };
