@@ -148,11 +148,11 @@ QString applyLandlock(const QStringList &folders)
     return line;
 }
 
-// The folder the C library was loaded from: the system's libraries.
-QString systemLibraryFolder()
+// The folder the library holding the symbol was loaded from.
+QString folderOf(const void *symbol)
 {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void *>(&::malloc), &info) == 0 || !info.dli_fname)
+    if (::dladdr(symbol, &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath()).absolutePath();
 }
@@ -186,14 +186,15 @@ QStringList GameLimits::readableFolders(const QString &moduleFolder)
         QLibraryInfo::path(QLibraryInfo::LibrariesPath),
         QLibraryInfo::path(QLibraryInfo::PluginsPath),
         QLibraryInfo::path(QLibraryInfo::QmlImportsPath),
-        systemLibraryFolder(),
+        // Where Qt and the C library were loaded from (a Qt of its own may lie elsewhere).
+        folderOf(reinterpret_cast<const void *>(&qVersion)),
+        folderOf(reinterpret_cast<const void *>(&::malloc)),
         // Where the loader looks libraries up (without it, it probes every folder it knows).
         QStringLiteral("/etc/ld.so.cache"),
-        // Fonts a game's text falls back to, found through fontconfig's configuration and cache.
+        // Fonts a game's text falls back to. Fontconfig read its configuration and cache at the
+        // spare's start: they are not read again.
         QStringLiteral("/usr/share/fonts"),
         QStringLiteral("/usr/local/share/fonts"),
-        QStringLiteral("/etc/fonts"),
-        QStringLiteral("/var/cache/fontconfig"),
         // Dates and times in the game's script.
         QStringLiteral("/usr/share/zoneinfo"),
         QStringLiteral("/etc/localtime"),

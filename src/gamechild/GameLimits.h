@@ -30,8 +30,8 @@ public:
     static QStringList apply(const QString &moduleFolder);
 
     // The folders the game's process may read once the limits hold: the module's own and what
-    // Qt reads to draw it (its libraries, plugins and QML modules, fonts and their
-    // configuration, time zones). Only those that exist.
+    // Qt reads to draw it (its libraries, plugins and QML modules and the system libraries they
+    // load, fonts, time zones). Only those that exist.
     static QStringList readableFolders(const QString &moduleFolder);
 
     // The process's address space in use now, in bytes (0 when it cannot be read).
