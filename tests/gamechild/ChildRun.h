@@ -11,7 +11,13 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace gamechildtest {
@@ -31,12 +37,30 @@ inline QStringList screenFonts()
             fonts + QStringLiteral("Vazirmatn-FD-Bold.ttf")};
 }
 
+// From here on, and in every program this process runs, Landlock's calls fail as on a kernel
+// without it.
+inline void refuseLandlock()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, __NR_landlock_create_ruleset, 0, 2),
+        BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, __NR_landlock_restrict_self, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{sizeof(filter) / sizeof(filter[0]), filter};
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+}
+
 class ChildRun : public QObject
 {
 public:
     // program: dorvigame, or a program built like it. extraFds go to the child as fd 4, 5, ...
+    // withoutLandlock: the child runs as on a kernel that has none (its Landlock calls fail
+    // with ENOSYS through a seccomp filter set before it starts).
     explicit ChildRun(const QString &program = childProgram(), const QStringList &extraArgs = {},
-                      const QList<int> &extraFds = {})
+                      const QList<int> &extraFds = {}, bool withoutLandlock = false)
     {
         int fds[2];
         if (!stage::game::socketPair(fds))
@@ -45,7 +69,9 @@ public:
         m_process.setProgram(program);
         m_process.setArguments(screenFonts() + extraArgs);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setChildProcessModifier([childEnd, extraFds] {
+        m_process.setChildProcessModifier([childEnd, extraFds, withoutLandlock] {
+            if (withoutLandlock)
+                refuseLandlock();
             // Out of the way first, so that no target number is one of the sources (no
             // allocation here, after the fork).
             int from[8];

@@ -98,6 +98,7 @@ class TestGameLimits : public QObject
 
 private Q_SLOTS:
     void kernelHoldsTheStatedLimits();
+    void kernelWithoutLandlock();
     void writingAFile();
     void growingAFileOpenForWriting();
     void readingOutsideTheFolders();
@@ -130,6 +131,19 @@ void TestGameLimits::kernelHoldsTheStatedLimits()
     QVERIFY2(asLimit > vm && asLimit - vm < 600LL << 20, qPrintable(QStringLiteral("%1 %2").arg(asLimit).arg(vm)));
     qInfo().noquote() << child.notes().join(QLatin1Char('\n'));
     QVERIFY(child.notes().filter(QStringLiteral("Landlock ABI")).size() == 1);
+}
+
+void TestGameLimits::kernelWithoutLandlock()
+{
+    QTemporaryDir dir;
+    ChildRun child(probeProgram(), {}, {}, true);
+    QCOMPARE(report(child, probeGame(dir, QStringLiteral("probe.readFile('/etc/passwd').indexOf('root') >= 0"))), QStringLiteral("true"));
+    // It says so, and the rest holds.
+    QVERIFY2(child.notes().filter(QStringLiteral("no Landlock")).size() == 1, qPrintable(child.notes().join('\n')));
+    const auto limits = procFields(child.pid(), QStringLiteral("limits"));
+    QCOMPARE(limits.value(QStringLiteral("Max file size")), QStringLiteral("0 0 bytes"));
+    QVERIFY(limits.value(QStringLiteral("Max address space")) != QLatin1String("unlimited unlimited bytes"));
+    QCOMPARE(procFields(child.pid(), QStringLiteral("status")).value(QStringLiteral("NoNewPrivs")), QStringLiteral("1"));
 }
 
 void TestGameLimits::writingAFile()
