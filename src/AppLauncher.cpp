@@ -89,3 +89,14 @@ bool AppLauncher::start(bool show)
     m_shell = new DorviPavrelDevice(root, m_view.get());
     return true;
 }
+
+void AppLauncher::raiseWindow()
+{
+    if (!m_view)
+        return;
+    if (m_view->windowState() & Qt::WindowMinimized)
+        m_view->showNormal();
+    m_view->show();
+    m_view->raise();
+    m_view->requestActivate();
+}

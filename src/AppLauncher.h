@@ -21,6 +21,8 @@ public:
     bool start(bool show = true);
 
     QQuickView *view() const { return m_view.get(); }
+    // Brings the window to the front (a second start asked for it).
+    void raiseWindow();
     QQmlEngine *engine() const { return m_engine.get(); }
     DorviPavrelDevice *shell() const { return m_shell; }
 

@@ -1,4 +1,8 @@
 #include "AppLauncher.h"
+#include "platform/FileUtil.h"
+#include "platform/SingleInstance.h"
+
+#include <QDebug>
 
 #include <QGuiApplication>
 #if defined(__GLIBC__)
@@ -15,7 +19,20 @@ int main(int argc, char *argv[])
 #endif
     QGuiApplication app(argc, argv);
     AppLauncher::initApplication();
+    // Before anything is read or written: a second copy would write over the first one's saves.
+    platform::SingleInstance single(platform::appDataDir());
+    switch (single.acquire()) {
+    case platform::SingleInstance::Outcome::First:
+        break;
+    case platform::SingleInstance::Outcome::HandedOver:
+        qInfo().noquote() << single.message();
+        return 0;
+    case platform::SingleInstance::Outcome::Refused:
+        qCritical().noquote() << single.message();
+        return 3;
+    }
     AppLauncher launcher;
+    single.onRaise([&launcher] { launcher.raiseWindow(); });
     if (!launcher.start())
         return 1;
     return app.exec();

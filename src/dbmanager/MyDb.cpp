@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int kBusyTimeoutMs = 5000;
+
 QString password()
 {
     const QString &o = platform::Services::seams().dbPassword;
@@ -70,6 +72,8 @@ public:
         int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK)
             return error(rc);
+        // A lock held for a moment (another connection's save) is waited for, not a failure.
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
         if (encrypted) {
             // The key goes first: the cipher pragmas before a key turn it into a passphrase.
             const QByteArray raw = "x'" + keyHex.toLatin1() + "'";

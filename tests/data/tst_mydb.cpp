@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -222,6 +223,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(MyDb::workingPath()));
         QVERIFY(MyDb::CopyDB().ok());
         QCOMPARE(total(), 0u);
+    }
+
+    // Another connection's save holds the file for a moment (an outside sqlite3 shell here): a
+    // save waits for it instead of failing with "database is locked".
+    void saveWaitsForAShortLock()
+    {
+        QVERIFY(MyDb::CopyDB().ok());
+        const QString held = m_storage->filePath(QStringLiteral("held"));
+        QProcess shell;
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("( echo 'BEGIN EXCLUSIVE;'; echo '.system touch %1'; sleep 0.8; echo 'COMMIT;' )"
+                                    " | sqlite3 '%2'")
+                         .arg(held, MyDb::workingPath())});
+        QVERIFY(shell.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(held), 5000);
+        setItem(1, "mathematics", "1", "gpz1-01");
+        QElapsedTimer clock;
+        clock.start();
+        const DbStatus saved = MyDb::saveGameStar(3);
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        QVERIFY(clock.elapsed() > 300); // it did wait
+        QVERIFY(shell.waitForFinished(5000));
+        QCOMPARE(sqlite3Rows(MyDb::workingPath(), "SELECT file_name, star FROM tbl_star_manager;"),
+                 QStringList({"gpz1-01|3"}));
     }
 
     void bestResultPerItem()

@@ -2,6 +2,9 @@
 // both steps, refused codes, textual replies and connection failures.
 
 #include "PageFixture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 #include "platform/NativeServices.h"
 
 #include "pages/phone/PhoneMain.h"
@@ -47,6 +50,7 @@ private Q_SLOTS:
     void localChecks();
     void fromSettingsBothSteps();
     void textualReplyCountsAsAccepted();
+    void hugeReplyIsCutAndNeverBlocks();
     void registrationFromAnotherPage();
     void stepOneConnectionFailure();
     void stepTwoConnectionFailure();
@@ -249,6 +253,37 @@ void TestPhonePage::textualReplyCountsAsAccepted()
     tap(page->registerButton());
     QTRY_COMPARE(storedPhone(), QVariant(kNumber));
     QCOMPARE(toasts(), (QStringList{sentence, PhoneMain::NUMBER_CHANGED}));
+}
+
+// A reply of 889k characters without a space: the toast shows its first 200 and the event loop
+// never stops for more than a frame or two while it arrives and shows.
+void TestPhonePage::hugeReplyIsCutAndNeverBlocks()
+{
+    Pages pages;
+    PhoneMain *page = openFromSettings(pages);
+    QVERIFY(page);
+    QVERIFY(reachStepTwo(page));
+    const QString huge(889000, QLatin1Char('x'));
+    QVERIFY(m_script->script(QStringLiteral("register"), huge));
+    toasts().clear();
+    page->codeBox()->setText(QStringLiteral("5555"));
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    beat.start(5);
+    tap(page->registerButton());
+    QTRY_VERIFY(!toasts().isEmpty());
+    QTest::qWait(1500); // the toast fades in and lays out
+    beat.stop();
+    QCOMPARE(toasts().first().size(), 200);
+    QVERIFY(toasts().first().endsWith(QChar(0x2026)));
+    QVERIFY2(longest < 60, qPrintable(QStringLiteral("the event loop stopped for %1 ms").arg(longest)));
+    qInfo().noquote() << "longest stop of the event loop:" << longest << "ms";
 }
 
 void TestPhonePage::registrationFromAnotherPage()

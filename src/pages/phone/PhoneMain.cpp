@@ -14,6 +14,7 @@
 #include "utility/usefulfunction/DeviceUtil.h"
 #include "utility/usefulfunction/GlobalStorage.h"
 #include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunction.h"
 #include "utility/usefulfunction/ToastManager.h"
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 #include "utility/util/numerickeyboard/NumericKeyboardMain.h"
@@ -81,7 +82,12 @@ void PhoneMain::build()
 
 bool PhoneMain::isNumericReply(const QString &reply)
 {
-    const QString t = reply.trimmed();
+    // No number the server sends is this long; parsing a huge reply as one held the GUI.
+    constexpr qsizetype kLongestNumber = 64;
+    const QString t = reply.size() > 4 * kLongestNumber ? reply.left(4 * kLongestNumber + 1).trimmed()
+                                                        : reply.trimmed();
+    if (t.size() > kLongestNumber)
+        return false;
     if (t.isEmpty())
         return true;
     bool ok = false;
@@ -147,8 +153,9 @@ void PhoneMain::onReply(const platform::HttpResult &result)
     }
     const QString reply = QString::fromUtf8(result.body);
     // The server's words are shown before they are judged.
+    // Cut to what a child can read: a toast laid out a reply of 889k characters for 40 s.
     if (!isNumericReply(reply))
-        ToastManager::show(reply);
+        ToastManager::show(SharedFunction::readableText(reply));
     const bool accepted = isAccepted(reply);
     if (isCheckStep)
         checkComplete(accepted);

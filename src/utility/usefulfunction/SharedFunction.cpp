@@ -1,5 +1,7 @@
 #include "utility/usefulfunction/SharedFunction.h"
 
+#include <QTextBoundaryFinder>
+
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "utility/usefulfunction/ScaleManager.h"
@@ -236,4 +238,27 @@ void SharedFunction::OverOutManager(stage::Event &e)
         clip->gotoAndPlay(QStringLiteral("Over"));
     else if (e.type == stage::EventType::RollOut || e.type == QLatin1String("mouseOut"))
         clip->gotoAndPlay(QStringLiteral("Out"));
+}
+
+QString SharedFunction::readableText(const QString &text, int maxChars)
+{
+    const QString head = text.left(maxChars * 2 + 2);
+    QString out;
+    out.reserve(head.size());
+    for (const QChar c : head) {
+        if (c.isSpace()) {
+            if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')))
+                out += QLatin1Char(' ');
+        } else if (c.category() != QChar::Other_Control) {
+            out += c;
+        }
+    }
+    out = out.trimmed();
+    if (out.size() <= maxChars && head.size() == text.size())
+        return out;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, out);
+    graphemes.setPosition(qMin<qsizetype>(maxChars - 1, out.size()));
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return out.left(qMax<qsizetype>(0, graphemes.position())).trimmed() + QChar(0x2026);
 }

@@ -34,6 +34,11 @@ public:
     // As GenerateArray, never drawing ENum.
     static QVariantList GenerateArrayWithExclusiveNumber(uint Min, uint Max, uint TotalCell, uint ENum);
     static QString Trim(const QString &str);
+    // A text from outside (a server's reply) as a child may be shown it: line breaks and runs
+    // of white space as one space, control characters dropped, and at most maxChars characters,
+    // cut at a character boundary with "…". Only the start of a long text is looked at, so a
+    // reply of any size costs the same.
+    static QString readableText(const QString &text, int maxChars = 200);
     // Decimal text of a real number without exponent and without rounding (shortest round trip).
     static QString decimalText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
 
