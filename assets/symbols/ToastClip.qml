@@ -16,8 +16,8 @@ Item {
 
         Rectangle {
             id: pill
-            width: Math.min(1100, _txt.implicitWidth + 80)
-            height: _txt.height + 36
+            width: Math.min(1100, _txt.implicitWidth + 64)
+            height: _txt.height + 24
             radius: height / 2
             color: "#3b2a6b"
             opacity: 0.92
@@ -34,7 +34,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: "Vazirmatn FD"
-            font.pixelSize: 36
+            font.pixelSize: 30
             font.bold: true
         }
     }

@@ -21,6 +21,8 @@
 #include "support/PageStage.h"
 #include "support/TestEnv.h"
 #include "utility/usefulfunction/MsgBox.h"
+#include "utility/usefulfunction/ToastManager.h"
+#include "stage/Tween.h"
 
 #include <QQuickView>
 
@@ -453,6 +455,41 @@ class TestLayoutCheck : public QObject
         }
     }
 
+    // A toast over the screen as it stands covers no control that a finger can reach: it would
+    // hide what it talks about (the settings button a toast sends the child to, the confirm
+    // button under "wrong answer"). The picture of it is saved as toast_<size>_<name>.png.
+    void checkToast(const QString &where, const QString &size, const QString &name)
+    {
+        QQuickItem *stageItem = view()->contentItem();
+        ToastManager::show(StringTable::PROTECT_YOUR_SELF_LOCK_PROMPT);   // one of the longest
+        QQuickItem *toast = ToastManager::clip();
+        QQuickItem *pill = toast ? stage::child(toast, QStringLiteral("tost_mc")) : nullptr;
+        if (!pill) {
+            m_faults << where + QStringLiteral(": no toast");
+            return;
+        }
+        const QRectF r = testenv::drawnSceneRect(pill);
+        if (!QRectF(QPointF(0, 0), stageItem->size()).contains(r))
+            m_faults << QStringLiteral("%1: the toast reaches outside the window (%2,%3 %4x%5)").arg(where).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        QList<QQuickItem *> controls;
+        collectControls(stageItem, stageItem->size(), controls);
+        for (QQuickItem *c : controls) {
+            const QRectF cr = testenv::drawnSceneRect(c);
+            if (!within(testenv::hitAt(view(), cr.center()), c))
+                continue;   // out of reach anyway (under a veil, or covered)
+            const QRectF both = cr.intersected(r);
+            if (both.width() > 1 && both.height() > 1)
+                m_faults << QStringLiteral("%1: the toast covers %2 (%3,%4 %5x%6)")
+                                .arg(where, testenv::describe(c)).arg(both.x()).arg(both.y()).arg(both.width()).arg(both.height());
+        }
+        for (int i = 0; i < 12; ++i)
+            stage::Ticker::instance().advance(50);   // fully shown
+        shoot(QStringLiteral("toast_") + size, name);
+        stage::Tween::killTweensOf(toast);
+        toast->setOpacity(0);
+        toast->setVisible(false);
+    }
+
     void shoot(const QString &size, const QString &name)
     {
         QTest::qWait(30);
@@ -495,6 +532,7 @@ private Q_SLOTS:
             }
             check(sizeName + QLatin1Char(' ') + page);
             shoot(sizeName, page);
+            checkToast(sizeName + QLatin1Char(' ') + page + QStringLiteral(" toast"), sizeName, page);
         }
         stage::Ticker::instance().setManual(false);
         m_app.reset();
@@ -543,6 +581,7 @@ private Q_SLOTS:
             if (QQuickItem *back = BackButtonClip::instance ? BackButtonClip::instance->root() : nullptr; back && shownOnScreen(back) && BackButtonClip::takingPresses())
                 check(where, back);
             shoot(sizeName, name);
+            checkToast(where + QStringLiteral(" toast"), sizeName, name);
             Coins::hide();
             if (PdfViewer::instance)
                 PdfViewer::instance->close();

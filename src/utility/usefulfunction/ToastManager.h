@@ -34,6 +34,7 @@ public:
 private:
     explicit ToastManager(QQuickItem *clip);
     void layout();
+    void keepOffControls();
     void showText(const QString &str, uint stayTime);
     QPointer<QQuickItem> m_clip;
     static QPointer<ToastManager> &s_instance;
