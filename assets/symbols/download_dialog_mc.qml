@@ -70,8 +70,9 @@ Clip {
                     objectName: "percent_mc"
                     property real xScale: 0
                     x: 0; y: 0; height: 40; radius: 20
+                    property bool stopped: false
                     width: 600 * xScale
-                    color: "#74b9ff"
+                    color: stopped ? "#fab1a0" : "#74b9ff"
                 }
             }
             Text {
@@ -97,6 +98,15 @@ Clip {
                 horizontalAlignment: Text.AlignHCenter
                 text: ""
                 font.pixelSize: 26; color: "#636e72"
+            }
+            Text {
+                // Empty until the queue stops at a file: which one, and that nothing more comes.
+                objectName: "stopped_txt"
+                property string frames: "2"
+                x: 0; y: 244; width: 800
+                horizontalAlignment: Text.AlignHCenter
+                text: ""
+                font.family: "Vazirmatn FD"; font.pixelSize: 30; font.bold: true; color: "#d63031"
             }
             Item {
                 objectName: "waiting_mc"

@@ -209,10 +209,14 @@ private Q_SLOTS:
             if (v.filenum != lastNum)
                 lastPercent = 0;   // a new file starts from nothing
             lastNum = v.filenum;
-            if (v.waiting || v.percent.isEmpty())
-                continue;   // no byte of this file yet
-            if (v.filename != codes[v.filenum == "1 / 2" ? 0 : 1])
-                continue;   // the previous file's figures until the first bytes of this one
+            if (v.waiting) {
+                // No byte of this file yet: nothing of it shown as loaded.
+                QCOMPARE(v.percent, QStringLiteral("0%"));
+                QCOMPARE(v.bar, 0.0);
+                continue;
+            }
+            // Never the figures of the file before.
+            QCOMPARE(v.filename, codes[v.filenum == "1 / 2" ? 0 : 1]);
             const QRegularExpressionMatch match = percentText.match(v.percent);
             QVERIFY2(match.hasMatch(), qPrintable(v.percent));
             const int percent = match.captured(1).toInt();
@@ -283,6 +287,52 @@ private Q_SLOTS:
         tap(stage::childPath(now->root(), "lside_mc.download_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog, "info_mc"))->currentFrame(), 1);
         QCOMPARE(textOf(dialog, "filenum_txt"), QStringLiteral("5"));
+    }
+
+    // A file that fails after two good ones: the view names it and says the download stopped,
+    // with no trace of the last good file's "100%"; opened again, the first file starts from
+    // nothing before its first byte, not from the old figures.
+    void stoppedQueueNamesTheFailedFile()
+    {
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(lessonOf(QStringLiteral("gpz1-01,gpz1-02,gmis-03,gpz1-04")));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *dialog = DownloadListDialogClip::instance->item();
+        tap(stage::childPath(page->root(), "lside_mc.download_mc"));
+        toasts().clear();
+        tap(stage::findDescendant(dialog, "download_mc"));
+        QTRY_COMPARE(toasts(), QStringList{DownloadListDialogClip::DOWNLOAD_ERROR_MESSAGE});
+        const View stopped = viewOf(dialog);
+        QCOMPARE(stopped.filenum, QStringLiteral("3 / 4"));
+        QCOMPARE(stopped.filename, QStringLiteral("gmis-03"));
+        QVERIFY2(stopped.percent != QLatin1String("100%"), qPrintable(stopped.percent));
+        QVERIFY(stopped.bar < 1.0);
+        QVERIFY(stopped.loaded.isEmpty() && stopped.size.isEmpty());
+        QCOMPARE(textOf(dialog, "stopped_txt"), DownloadListDialogClip::stoppedText(QStringLiteral("gmis-03")));
+        QVERIFY(!stopped.waiting);
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+        QVERIFY(testenv::waitForPictures(env.window()->contentItem()));
+        env.window()->grabWindow().save(testenv::artefactDir() + QStringLiteral("/download_all_stopped.png"));
+
+        // Closed and opened again, on a server that takes the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        platform::Services::setServerBasesForTest(QStringLiteral("http://127.0.0.1:%1/assets/").arg(silent.serverPort()),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        tap(stage::findDescendant(dialog, "exit_mc"));
+        tap(stage::childPath(BookMain::instance->root(), "lside_mc.download_mc"));
+        tap(stage::findDescendant(dialog, "download_mc"));
+        const View fresh = viewOf(dialog);
+        QCOMPARE(fresh.filenum, QStringLiteral("1 / 4"));
+        QCOMPARE(fresh.filename, QStringLiteral("gpz1-01"));
+        QCOMPARE(fresh.percent, QStringLiteral("0%"));
+        QCOMPARE(fresh.bar, 0.0);
+        QVERIFY(fresh.loaded.isEmpty());
+        QVERIFY(textOf(dialog, "stopped_txt").isEmpty());
+        QVERIFY(fresh.waiting);
+        tap(stage::findDescendant(dialog, "exit_mc"));
     }
 
     // While no byte has come, the waiting sign turns on the stage's clock; closing stops it.

@@ -39,6 +39,19 @@ QString fileNameOf(const QString &entry)
 {
     return entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
 }
+
+// The item code the child knows the file by: its name without the server's extension.
+QString itemCodeOf(const QString &entry)
+{
+    QString name = fileNameOf(entry);
+    const int mp4 = name.indexOf(QLatin1String(".mp4"));
+    if (mp4 >= 0)
+        name.remove(mp4, 4);
+    const int module = name.indexOf(Model::MODULE_EXTENSION);
+    if (module >= 0)
+        name.remove(module, Model::MODULE_EXTENSION.size());
+    return name;
+}
 } // namespace
 
 DownloadListDialogClip::DownloadListDialogClip(QQuickItem *item) : QObject(item), m_item(item)
@@ -110,6 +123,12 @@ void DownloadListDialogClip::initDownload(const QStringList &fileArray)
     setText(QStringLiteral("filenum_txt"), QString::number(m_files.size()));
 }
 
+QString DownloadListDialogClip::stoppedText(const QString &code)
+{
+    // "File <code> did not come; the download stopped." The code is held left to right.
+    return QStringLiteral("فایل ") + QChar(0x2066) + code + QChar(0x2069) + QStringLiteral(" دریافت نشد و دانلود متوقف شد.");
+}
+
 void DownloadListDialogClip::hide()
 {
     if (!m_item)
@@ -168,6 +187,7 @@ void DownloadListDialogClip::runCurrent()
 {
     const QString entry = m_files.value(m_index);
     setText(QStringLiteral("filenum_txt"), QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_files.size()));
+    showFreshFile();
     const QString savePath = localPathFor(entry);
     if (savePath.isEmpty()) {
         qDebug().noquote() << "download list: not a plain file name:" << entry;
@@ -193,14 +213,26 @@ void DownloadListDialogClip::onProgress(qint64 received, qint64 total)
     setText(QStringLiteral("size_txt"), visual(total > 0 ? bytesToSize(total) : QStringLiteral("?")));
     if (QQuickItem *bar = m_item ? stage::findDescendant(m_item, QStringLiteral("percent_mc")) : nullptr)
         bar->setProperty("xScale", fraction);
-    QString name = fileNameOf(m_files.value(m_index));
-    const int mp4 = name.indexOf(QLatin1String(".mp4"));
-    if (mp4 >= 0)
-        name.remove(mp4, 4);
-    const int module = name.indexOf(Model::MODULE_EXTENSION);
-    if (module >= 0)
-        name.remove(module, Model::MODULE_EXTENSION.size());
-    setText(QStringLiteral("filename_txt"), name);
+    setText(QStringLiteral("filename_txt"), itemCodeOf(m_files.value(m_index)));
+}
+
+void DownloadListDialogClip::showFreshFile()
+{
+    // Each file starts from nothing: the figures of the one before (or of the last opening)
+    // are not this file's.
+    setText(QStringLiteral("filename_txt"), itemCodeOf(m_files.value(m_index)));
+    setText(QStringLiteral("percent_txt"), QStringLiteral("0%"));
+    setText(QStringLiteral("percent_kilo_txt"), QString());
+    setText(QStringLiteral("size_txt"), QString());
+    setText(QStringLiteral("stopped_txt"), QString());
+    if (QQuickItem *bar = m_item ? stage::findDescendant(m_item, QStringLiteral("percent_mc")) : nullptr) {
+        bar->setProperty("xScale", 0.0);
+        bar->setProperty("stopped", false);
+    }
+    if (QQuickItem *waiting = waitingSign(); waiting && !waiting->isVisible()) {
+        waiting->setVisible(true);
+        spin(waiting);
+    }
 }
 
 void DownloadListDialogClip::onDone(bool ok, const QString &error)
@@ -226,8 +258,14 @@ void DownloadListDialogClip::onDone(bool ok, const QString &error)
 void DownloadListDialogClip::failQueue(bool withMessage)
 {
     GC();
-    // Stopped: nothing is coming any more, so the view must not look as if it waited.
+    // Stopped: nothing is coming any more, so the view must not look as if it waited, and it says
+    // which file did not come.
     stopWaiting();
+    setText(QStringLiteral("percent_kilo_txt"), QString());
+    setText(QStringLiteral("size_txt"), QString());
+    setText(QStringLiteral("stopped_txt"), stoppedText(itemCodeOf(m_files.value(m_index))));
+    if (QQuickItem *bar = m_item ? stage::findDescendant(m_item, QStringLiteral("percent_mc")) : nullptr)
+        bar->setProperty("stopped", true);
     if (withMessage)
         ToastManager::show(DOWNLOAD_ERROR_MESSAGE);
 }

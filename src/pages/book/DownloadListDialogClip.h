@@ -34,6 +34,8 @@ public:
 
     // "byte 512.00", "<kilobyte> 1.50", ...: the unit label, a space, the value with two decimals.
     static QString bytesToSize(qint64 bytes);
+    // What the stopped queue says under the bar, naming the file that did not come.
+    static QString stoppedText(const QString &code);
     // Where an entry of the list is stored: the lesson folder and the file name, ".mp4" as ".mpx".
     // Empty when the entry's file name is not a plain name.
     static QString localPathFor(const QString &entry);
@@ -49,6 +51,7 @@ private:
     void onProgress(qint64 received, qint64 total);
     void onDone(bool ok, const QString &error);
     void failQueue(bool withMessage);
+    void showFreshFile();
     void setText(const QString &name, const QString &text);
     QQuickItem *info() const;
     QQuickItem *waitingSign() const;
