@@ -72,3 +72,10 @@ bool ProcessStarterImpl::start(const QString &program, const QStringList &args, 
 }
 
 } // namespace platform::desktop
+
+namespace platform::desktop {
+void AttributionImpl::newEvent(const QString &slug, const QMap<QString, QString> &attributes)
+{
+    qDebug().noquote() << "attribution event" << slug << attributes;
+}
+} // namespace platform::desktop

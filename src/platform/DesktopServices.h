@@ -80,6 +80,8 @@ public:
     void setAppId(const QString &) override {}
     void start() override {}
     void setStore(const QString &) override {}
+    // The desktop has no such client: events go to the debug output.
+    void newEvent(const QString &slug, const QMap<QString, QString> &attributes) override;
 };
 
 // The desktop asks for no runtime permissions.

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -129,6 +130,8 @@ public:
     virtual void setAppId(const QString &appId) = 0;
     virtual void start() = 0;
     virtual void setStore(const QString &storeName) = 0;
+    // One event by its slug, with its attributes (name -> value).
+    virtual void newEvent(const QString &slug, const QMap<QString, QString> &attributes) = 0;
 };
 
 // A device's runtime permissions. Every step can fail; then it returns false (or nullopt) and

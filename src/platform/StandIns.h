@@ -158,6 +158,13 @@ public:
     void setAppId(const QString &appId) override { log << QStringLiteral("appId ") + appId; }
     void start() override { log << QStringLiteral("start"); }
     void setStore(const QString &storeName) override { log << QStringLiteral("store ") + storeName; }
+    void newEvent(const QString &slug, const QMap<QString, QString> &attributes) override
+    {
+        QStringList parts{QStringLiteral("event ") + slug};
+        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+            parts << it.key() + QLatin1Char('=') + it.value();
+        log << parts.join(QLatin1Char(' '));
+    }
     QStringList log;
 };
 

@@ -1,6 +1,7 @@
 #include "sharedfunction/KitCalls.h"
 
 #include "model/Model.h"
+#include "platform/NativeServices.h"
 #include "utility/sellermanager/Seller.h"
 #include "utility/usefulfunction/ScaleManager.h"
 
@@ -24,10 +25,10 @@ bool isBazaarMarket()
 void pageView(const QString &pageName)
 {
     const Model &m = Model::getInstance();
-    // The attribution service is switched off in this build.
     if (!m.metrixIsActive)
         return;
-    qDebug() << "page view" << (QStringLiteral("Section") + QString::number(m.Section)) << pageName;
+    platform::Services::attribution().newEvent(Model::METRIX_SLUG_PAGE_VIEW,
+                                               {{QStringLiteral("Section") + QString::number(m.Section), pageName}});
 }
 
 qreal stageWidth(QQuickItem *item) { return ScaleManager::getStageWidth(item); }

@@ -338,6 +338,46 @@ private slots:
         QVERIFY(stage::child(cs[0], "buy_mc")->isVisible());
     }
 
+    // What goes wrong in a purchase is told as it is, and nothing is bought: a film without a
+    // price, a star total the database could not give, a purchase it could not store.
+    void filmPurchaseFaultsAreTold_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no price") << "mg03-03" << "" << BookMain::FILM_WITHOUT_PRICE;
+        QTest::newRow("stars not read") << "mg03-01" << "ALTER TABLE tbl_lottery RENAME TO tbl_lottery_gone;" << BookMain::STARS_NOT_READ;
+        QTest::newRow("purchase not saved") << "mg03-01"
+                                            << "CREATE TRIGGER refuse BEFORE INSERT ON tbl_film_animation BEGIN SELECT RAISE(ABORT, 'disk full'); END;"
+                                            << BookMain::PURCHASE_NOT_SAVED;
+    }
+    void filmPurchaseFaultsAreTold()
+    {
+        QFETCH(QString, film);
+        QFETCH(QString, sql);
+        QFETCH(QString, toast);
+        App app(3, R"(<?xml version="1.0" encoding="utf-8"?>
+<books><film_animation><Lesson Id="1" LessonStructure_magic="mg03-01=a,mg03-02=b,mg03-03=c" LessonStructure_star_magic="50,75"/></film_animation></books>
+)");
+        QVERIFY(MyDb::saveToBank("bonus1", "50").ok());
+        QVERIFY(MyDb::saveToBank("bonus2", "50").ok());
+        Model::getInstance().Spider_unit_name = "magic";
+        BookMain *page = app.open("film_animation");
+        QVERIFY(page);
+        stage::Clip *cell = cellOf(page, film);
+        QVERIFY(cell);
+        QString err;
+        if (!sql.isEmpty())
+            datatest::sqlite3Rows(MyDb::workingPath(), sql, &err);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        toasts().clear();
+        tap(stage::child(cell, "buy_mc"));
+        QCOMPARE(toasts(), QStringList{toast});
+        QVERIFY(stage::child(cell, "buy_mc")->isVisible());
+        QVERIFY(!stage::child(cell, "download_mc")->isVisible());
+        QCOMPARE(datatest::sqlite3Rows(MyDb::workingPath(), "SELECT name FROM tbl_film_animation;"), QStringList());
+    }
+
     void filmIsBoughtWithTheWholePrice_data()
     {
         QTest::addColumn<int>("spent");   // stars already spent, from the bank's bonus of 50

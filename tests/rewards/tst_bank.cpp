@@ -2,6 +2,7 @@
 // button's visibility, and where its other buttons lead.
 
 #include "rewards/RewardsFixture.h"
+#include "data/DataTestUtil.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/bank/BankMain.h"
 #include "platform/NativeServices.h"
@@ -122,6 +123,33 @@ private Q_SLOTS:
         QCOMPARE(urlOpener()->log.size(), 2);
         QCOMPARE(MyDb::calculateBankStar().value, 50u);
         QCOMPARE(XLoading::LastRequest, QStringLiteral("bank"));
+    }
+
+    // A bonus whose row could not be stored (the database refuses the write) is not shown as
+    // collected and the child is told to tap again; the tap after the fault is paid.
+    void bonusThatWasNotSavedStaysToBeHad()
+    {
+        setPlatform(platform::Profile::Desktop);
+        testenv::installToastCapture();
+        Stage env({QStringLiteral("bank")});
+        QQuickItem *page = env.open(QStringLiteral("bank"));
+        QVERIFY(page);
+        QString err;
+        datatest::sqlite3Rows(MyDb::workingPath(),
+                              "CREATE TRIGGER refuse BEFORE INSERT ON tbl_bank BEGIN SELECT RAISE(ABORT, 'disk full'); END;", &err);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        testenv::toasts().clear();
+        tap(button(page, QStringLiteral("telegram")));
+        QCOMPARE(captionFrame(page, QStringLiteral("telegram")), 1);
+        QCOMPARE(shownTotal(page), QStringLiteral("0"));
+        QCOMPARE(testenv::toasts(), QStringList{BankMain::BONUS_NOT_SAVED});
+
+        datatest::sqlite3Rows(MyDb::workingPath(), "DROP TRIGGER refuse;", &err);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        tap(button(page, QStringLiteral("telegram")));
+        QCOMPARE(captionFrame(page, QStringLiteral("telegram")), 2);
+        QCOMPARE(shownTotal(page), QStringLiteral("50"));
+        QCOMPARE(testenv::toasts().size(), 1);
     }
 
     void bonusCountsInEveryGrade()

@@ -10,6 +10,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "util/project/XLoading.h"
+#include "utility/usefulfunction/ToastManager.h"
 #include "utility/usefulfunction/ScaleManager.h"
 #include "pages/mother/BackButtonClip.h"
 #include "stage/DisplayTree.h"
@@ -126,6 +127,12 @@ void BankMain::markCollected(QQuickItem *button)
         txt->gotoAndStop(2);
 }
 
+bool BankMain::isCollected(QQuickItem *button)
+{
+    auto *txt = qobject_cast<stage::Clip *>(stage::child(button, QStringLiteral("_txt")));
+    return txt && txt->currentFrame() == 2;
+}
+
 void BankMain::btnClick(QQuickItem *button)
 {
     if (!button)
@@ -136,12 +143,16 @@ void BankMain::btnClick(QQuickItem *button)
         // Opened on every tap; refused (non-web) addresses are only logged.
         if (!platform::Services::urlOpener().open(QUrl(link)))
             qWarning() << "bank: the link of" << name << "could not be opened";
-        markCollected(button);
         // The bonus belongs to the tap, whether or not the link opened; saveToBank adds no
-        // second row for a name that has one.
+        // second row for a name that has one. It shows as collected only once it is stored.
         const DbStatus saved = MyDb::saveToBank(name, QString::number(BONUS_STARS));
-        if (!saved.ok())
+        if (saved.ok()) {
+            markCollected(button);
+        } else {
             qWarning() << "bank: the bonus" << name << "could not be stored:" << saved.code << saved.message;
+            if (!isCollected(button))
+                ToastManager::show(BONUS_NOT_SAVED);
+        }
     }
     initVal();
     if (name == kLottery)

@@ -16,6 +16,8 @@ class BankMain : public stage::PageController
     Q_OBJECT
 public:
     static constexpr int BONUS_STARS = 50;
+    // "Your prize was not saved. Tap this button again to get your stars."
+    static inline const QString BONUS_NOT_SAVED = QStringLiteral("جایزه‌ات ذخیره نشد. دوباره روی همین دکمه بزن تا ستاره‌هایت را بگیری.");
     // Float speed of btn_mc's children, by index.
     static inline const QList<double> FLOAT_SPEEDS = {0.09, -0.09, -0.15, 0.15, -0.2};
 
@@ -30,6 +32,7 @@ public:
 
     // The link of a bonus button, empty for any other name.
     static QString linkOf(const QString &name);
+    static bool isCollected(QQuickItem *button);
     // The star total as shown: "0" when it could not be computed.
     static QString starTotalText();
 

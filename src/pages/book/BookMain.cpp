@@ -1073,16 +1073,24 @@ void BookMain::buyFilm(Clip *cell)
     const uint price = cell->property("price").toUInt(&ok);
     if (!ok) {
         qDebug().noquote() << "book: film without a price:" << cell->property("file_name").toString();
+        ToastManager::show(FILM_WITHOUT_PRICE);
         return;
     }
+    // Each failure is told as it is: a total that could not be read is not "too few stars".
     const DbResult<quint32> total = MyDb::calculateAllStar();
-    if (!total.ok() || total.value < price) {
+    if (!total.ok()) {
+        qDebug().noquote() << "book: the star total could not be read:" << total.message;
+        ToastManager::show(STARS_NOT_READ);
+        return;
+    }
+    if (total.value < price) {
         ToastManager::show(NOT_ENOUGH_STARS);
         return;
     }
     const DbStatus saved = MyDb::saveToFilmAnimation(cell->property("file_name").toString(), QString::number(price));
     if (!saved.ok()) {
         qDebug().noquote() << "book: purchase not saved:" << saved.message;
+        ToastManager::show(PURCHASE_NOT_SAVED);
         return;
     }
     if (QQuickItem *buy = stage::child(cell, QStringLiteral("buy_mc")))

@@ -31,6 +31,12 @@ public:
     static inline const QString FILE_IS_DOWNLOADING = QStringLiteral("فایل در حال دانلود است. لطفا منتظر باشید");
     static inline const QString BUY_FIRST = QStringLiteral("اول خرید کن");
     static inline const QString NOT_ENOUGH_STARS = QStringLiteral("ستاره هات کافی نیست . برو و ستاره های بیشتری جمع کن");
+    // "This film has no price yet, so it cannot be bought for now."
+    static inline const QString FILM_WITHOUT_PRICE = QStringLiteral("این فیلم هنوز قیمت ندارد و فعلا نمی‌شود آن را خرید.");
+    // "Your stars could not be read just now. Try again in a little while."
+    static inline const QString STARS_NOT_READ = QStringLiteral("الان ستاره‌هایت خوانده نشد. کمی بعد دوباره امتحان کن.");
+    // "The purchase was not saved and no star was taken. Try again."
+    static inline const QString PURCHASE_NOT_SAVED = QStringLiteral("خرید ذخیره نشد و ستاره‌ای کم نشد. دوباره امتحان کن.");
     static inline const QString ISLAND_NOT_YET = QStringLiteral("هنوز تعداد ستاره های گرفته شده در این درس کافی نیست");
     static inline const QString NOTHING_TO_DOWNLOAD = QStringLiteral("در این درس فایلی برای دریافت نیست.");
 

@@ -1,5 +1,7 @@
 #include "pages/phone/PhoneMain.h"
 
+#include "platform/NativeServices.h"
+
 #include "model/GlobalStorageTableList.h"
 #include "model/Model.h"
 #include "platform/Http.h"
@@ -224,9 +226,9 @@ void PhoneMain::checkComplete(bool accepted)
         ToastManager::show(NUMBER_CHANGED);
     } else {
         ToastManager::show(REGISTERED);
-        // The attribution service is switched off in this build.
         if (m.metrixIsActive)
-            qDebug() << "attribution event" << Model::METRIX_SLUG_USER_REGISTER << "section" << m.Section;
+            platform::Services::attribution().newEvent(Model::METRIX_SLUG_USER_REGISTER,
+                                                       {{QStringLiteral("section"), QString::number(m.Section)}});
     }
     XLoading::loadMovie(back);
     m.Prev_page_lotteryOrBuyOrChangePhoneNumber.clear();
