@@ -405,6 +405,13 @@ private slots:
         QTest::qWait(200);
         shoot("doubletapped");
 
+        // With a mouse, a double click does what a double tap does.
+        QTest::mouseDClick(w, Qt::LeftButton, {}, tapAt);
+        QVERIFY2(qAbs(picture->zoom() - 1) < 0.01, qPrintable(QString::number(picture->zoom())));
+        QTest::qWait(500);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, tapAt);
+        QCOMPARE(picture->zoom(), PdfPageItem::DOUBLE_TAP_ZOOM);
+
         // The drags moved the pages only, not the list of sheets under the view.
         QCOMPARE(cell->mapToScene(QPointF(0, 0)), cellAt);
         press(w, stage::child(PdfViewer::instance->item(), "close_mc"));
