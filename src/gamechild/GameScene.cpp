@@ -10,6 +10,7 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cstring>
 
 namespace gamechild {
@@ -39,7 +40,7 @@ GameScene::GameScene(QObject *parent)
     m_stage->setObjectName(QStringLiteral("game_stage"));
     m_stage->setTransformOrigin(QQuickItem::TopLeft);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(FRAME_MS);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &GameScene::render);
     connect(m_control, &QQuickRenderControl::renderRequested, this, &GameScene::schedule);
     connect(m_control, &QQuickRenderControl::sceneChanged, this, &GameScene::schedule);
@@ -99,8 +100,18 @@ void GameScene::fit()
 void GameScene::frameTaken()
 {
     m_waitingTake = false;
-    if (m_dirty && !m_timer.isActive())
-        m_timer.start();
+    if (m_dirty)
+        startFrameTimer();
+}
+
+void GameScene::startFrameTimer()
+{
+    if (m_timer.isActive())
+        return;
+    // At most one frame each FRAME_MS; after a quiet spell the change is drawn at once (input
+    // after a pause shows on the next turn of the loop).
+    const qint64 since = m_lastRender.isValid() ? m_lastRender.elapsed() : FRAME_MS;
+    m_timer.start(int(std::clamp<qint64>(FRAME_MS - since, 0, FRAME_MS)));
 }
 
 void GameScene::deliver(QEvent *event)
@@ -169,8 +180,8 @@ void GameScene::key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
 void GameScene::schedule()
 {
     m_dirty = true;
-    if (!m_waitingTake && !m_timer.isActive())
-        m_timer.start();
+    if (!m_waitingTake)
+        startFrameTimer();
 }
 
 void GameScene::renderNow()
@@ -184,6 +195,7 @@ void GameScene::render()
     if (!m_dirty || m_waitingTake || m_target.isNull())
         return;
     m_dirty = false;
+    m_lastRender.start();
     m_control->polishItems();
     m_control->beginFrame();
     m_control->sync();

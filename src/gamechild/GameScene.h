@@ -5,6 +5,7 @@
 // by the rule the app's pages follow, so the pointer, which arrives in scene pixels, reaches the
 // game through its items' transforms.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void schedule();
+    void startFrameTimer();
     void render();
     void fit();
     void deliver(QEvent *event);
@@ -68,6 +70,7 @@ private:
     QQuickItem *m_stage = nullptr;
     QPointer<QQuickItem> m_root;
     QTimer m_timer;
+    QElapsedTimer m_lastRender;
     QImage m_target;
     bool m_dirty = true;
     bool m_waitingTake = false;

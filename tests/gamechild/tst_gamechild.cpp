@@ -94,20 +94,23 @@ void TestGameChild::sampleGameScaledAndCentred()
 {
     ChildRun child;
     QVERIFY(child.waitFor(Msg::Ready));
-    // A wide phone (height-bound) and then a 4:3 tablet (width-bound).
+    // A wide phone (height-bound), then a 4:3 tablet (width-bound), then a new buffer of the same
+    // size (a change of the device pixel ratio alone): it starts as the whole picture.
     struct Size
     {
         QSize pixels;
         Fit fit;
     };
-    const Size sizes[] = {{QSize(2340, 1080), {1.5, QPointF(210, 0)}}, {QSize(1024, 768), {0.8, QPointF(0, 96)}}};
+    const Size sizes[] = {{QSize(2340, 1080), {1.5, QPointF(210, 0)}},
+                          {QSize(1024, 768), {0.8, QPointF(0, 96)}},
+                          {QSize(1024, 768), {0.8, QPointF(0, 96)}}};
     QElapsedTimer clock;
     clock.start();
     QVERIFY(child.load(sampleGame(QStringLiteral("which_bigger.dpm")), sizes[0].pixels));
     QVERIFY2(child.waitFor(Msg::Loaded), qPrintable(child.notes().join('\n')));
     qInfo("loaded %lld ms after the load was sent", clock.elapsed());
     for (const Size &size : sizes) {
-        if (size.pixels != sizes[0].pixels)
+        if (&size != &sizes[0])
             QVERIFY(child.resize(size.pixels));
         QImage frame;
         QVERIFY(child.takeFrame(&frame));
@@ -162,8 +165,11 @@ void TestGameChild::framesOnlyWhenChangedAndTaken()
     QTest::qWait(400);
     QCOMPARE(child.take(Msg::Frame).size(), 0);
     // A wrong answer shakes its basket for 280 ms: one frame, and no other until it is taken.
+    QElapsedTimer sinceTap;
+    sinceTap.start();
     child.tap(f.toScene({370, 222}));
     QVERIFY(child.waitFor(Msg::Frame));
+    qInfo("the tap's frame came %lld ms after it", sinceTap.elapsed());
     QTest::qWait(100);
     QCOMPARE(child.take(Msg::Frame).size(), 0);
     // A taken note for a buffer that is not the child's is stale.
