@@ -322,7 +322,11 @@ private slots:
             wheel(w, middle, -1);
         QCOMPARE(picture->page(), 2);
         QTRY_COMPARE(currentText(), QStringLiteral("2"));
-        wheel(w, middle, 200);   // back to the top
+        wheel(w, middle, -400);   // to the end: the last page
+        QCOMPARE(picture->page(), 3);
+        QTRY_COMPARE(currentText(), QStringLiteral("3"));
+        QVERIFY(picture->pageRect().bottom() <= picture->height() + 0.5);
+        wheel(w, middle, 400);   // back to the top
         QCOMPARE(picture->scrollPosition().y(), 0.0);
         QTRY_COMPARE(currentText(), QStringLiteral("1"));
 
@@ -341,6 +345,18 @@ private slots:
         QVERIFY(QLineF(onPage(picture, spot), at).length() < 1.5);
         wheel(w, at, -1, Qt::ControlModifier);
         QVERIFY(qAbs(picture->zoom() - 1) < 0.01);
+        // Out as far as it goes, a whole page is on screen, in the middle.
+        wheel(w, at, -30, Qt::ControlModifier);
+        QCOMPARE(picture->zoom(), picture->minZoom());
+        const QRectF whole = picture->mapRectToScene(picture->pageRect());
+        QVERIFY(whole.height() <= viewRect.height() + 0.5 && whole.width() <= viewRect.width() + 0.5);
+        QVERIFY(qAbs(whole.center().x() - viewRect.center().x()) < 1);
+        shoot("whole");
+        wheel(w, at, 30, Qt::ControlModifier);
+        QCOMPARE(picture->zoom(), PdfPageItem::MAX_ZOOM);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at.toPoint());   // back to the width
+        QVERIFY(qAbs(picture->zoom() - 1) < 0.01);
+        QTest::qWait(500);
 
         // A pinch: two fingers moving apart twice as far zoom twice as close, around them.
         const QPointF c = viewRect.center();
