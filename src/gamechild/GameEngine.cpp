@@ -210,7 +210,10 @@ double rawNumber(const QVariant &v)
 
 const QStringList &GameEngine::allowedModules()
 {
+    // "QML" holds the language's own types: compiled units import it by name (the child compiles
+    // afresh, with no disk cache, but a unit read back would).
     static const QStringList modules = {
+        QStringLiteral("QML"),
         QStringLiteral("QtQuick"),        QStringLiteral("QtQml"),
         QStringLiteral("QtQml/Models"),   QStringLiteral("QtQml/WorkerScript"),
         QStringLiteral("QtQml/Base"),     QStringLiteral("QtQuick/Shapes"),
