@@ -18,6 +18,7 @@
 #include <QQuickView>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -88,6 +89,8 @@ public:
         platform::Services::setAppFolderForTest(m_app.path());
         AppLauncher::initApplication();
         GlobalStorage::save(GlobalStorageTableList::SECTION, 1);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            GlobalStorage::save(it.key(), it.value());
         m_launcher = std::make_unique<AppLauncher>();
         if (!m_launcher->start())
             return false;
@@ -105,6 +108,7 @@ public:
     }
 
     QQuickView *view() const { return m_launcher ? m_launcher->view() : nullptr; }
+    QVariantMap settings;   // stored before the start, after the grade
 
     // The pages named, or every authored page but the splash (it leaves by itself).
     QStringList pages(const QStringList &named) const

@@ -1,5 +1,5 @@
 // Book page benchmarks (not timed tests): building the page with a lesson of 30 items, and a
-// 50 MB item download from the local content server against curl on the same file (five runs
+// 50 MB item download from the local content server against curl on the same file (ten runs
 // of each, alternately), with the process's peak memory before and after.
 // Run: build/bench_book   (the built application folder next to it is used unless DORVI_APP_DIR says)
 
@@ -51,8 +51,11 @@ int main(int argc, char **argv)
             }
             ms << t.nsecsElapsed() / 1e6;
         }
+        const double first = ms.first();
         std::sort(ms.begin(), ms.end());
-        printf("book page, 30 items: first %.1f ms, median %.1f ms (the page-open benchmark bench_loadmovie has the aim)\n", ms.first(), ms[ms.size() / 2]);
+        printf("book page, 30 items: first open %.1f ms; the ten opens: fastest %.1f ms, median %.1f ms, slowest %.1f ms "
+               "(the page-open benchmark bench_loadmovie has the aim)\n",
+               first, ms.first(), ms[ms.size() / 2], ms.last());
     }
 
     // 2. 50 MB download: ours against curl.
@@ -100,7 +103,8 @@ int main(int argc, char **argv)
     oursOnce();
     const long before = peakKb();
     QList<double> curlMs, oursMs;
-    for (int i = 0; i < 5; ++i) {
+    const int runs = 10;
+    for (int i = 0; i < runs; ++i) {
         curlMs << curlOnce();
         oursMs << oursOnce();
         printf("50 MB download, run %d: curl (its own transfer time) %.0f ms, ours %.0f ms\n", i + 1, curlMs.last(), oursMs.last());
@@ -108,9 +112,10 @@ int main(int argc, char **argv)
     const long after = peakKb();
     std::sort(curlMs.begin(), curlMs.end());
     std::sort(oursMs.begin(), oursMs.end());
-    const double curlMedian = curlMs[2], oursMedian = oursMs[2];
-    printf("50 MB download, medians: curl %.0f ms, ours %.0f ms (%s): %.0f %% of curl's speed (aim: at least 90 %%); "
+    const auto median = [](const QList<double> &v) { return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2; };
+    const double curlMedian = median(curlMs), oursMedian = median(oursMs);
+    printf("50 MB download, medians of %d: curl %.0f ms, ours %.0f ms (%s): %.0f %% of curl's speed (aim: at least 95 %%); "
            "peak memory %ld kB -> %ld kB\n",
-           curlMedian, oursMedian, allOk ? "ok" : "FAILED", 100.0 * curlMedian / oursMedian, before, after);
+           runs, curlMedian, oursMedian, allOk ? "ok" : "FAILED", 100.0 * curlMedian / oursMedian, before, after);
     return allOk ? 0 : 1;
 }

@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """Start-up of the app against a trivial Qt Quick window (one QML file through Qt's own `qml`
-tool), started alternately, each five times, every run on an Xvfb server of its own at 1280x720
-with fresh data folders. For each run: time until a window is mapped, time until the screen is no
-longer one uniform colour (a screenshot every 50 ms), resident memory 5 s after the start and CPU
-time used in those first 5 s. Prints every run, the medians and the app's ratios to the window.
+tool), started alternately, each five times, every run on an Xvfb server of its own at 1280x720.
+Three kinds of start, each peer in the same kind of home:
+  first    fresh data folders (the app opens the grade choice);
+  restart  the same home a second time (Mesa's shader cache and the media registry are filled);
+  daily    the start a child makes every day: a grade is stored, so the app goes straight to the
+           main menu and its music, in a home that has seen one start before.
+For each run: time until a window is mapped, time until the screen is no longer one uniform
+colour (a screenshot every 50 ms), resident memory 5 s after the start and CPU time used in
+those first 5 s; in the daily start also when the music is first heard, on a null sink of a
+PulseAudio server of the bench's own (recorded with parec). Prints every run, the medians and the
+app's ratios to the window.
 
-Run: bench/startup.py [build folder] [--runs N]
+Run: bench/startup.py [build folder] [--runs N] [--start first|restart|daily|all]
 """
 import ctypes
 import ctypes.util
@@ -156,11 +163,82 @@ def proc_rss_mb(pid):
     return float("nan")
 
 
-def run_once(argv, extra_env):
+class Pulse:
+    """A PulseAudio server of the bench's own whose only sink is a null sink, and a recorder of
+    that sink's monitor that notes when sound first arrives."""
+
+    RATE = 22050
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="dorvi-pulse-")
+        self.env = {"PULSE_RUNTIME_PATH": self.dir, "PULSE_STATE_PATH": self.dir,
+                    "PULSE_SERVER": "unix:" + self.dir + "/native"}
+        env = dict(os.environ)
+        env.update(self.env)
+        self.ok = subprocess.call(
+            ["pulseaudio", "--daemonize=yes", "--exit-idle-time=60", "-n", "--log-target=stderr",
+             "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=%s/native" % self.dir,
+             "-L", "module-null-sink sink_name=bench_null rate=%d channels=1" % self.RATE],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0
+        for _ in range(50):
+            if not self.ok or subprocess.call(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL) == 0:
+                break
+            time.sleep(0.1)
+        if self.ok:
+            self.ok = subprocess.call(["pactl", "set-default-sink", "bench_null"], env=env) == 0
+        self._env = env
+
+    def record(self):
+        """Starts recording; returns a function that gives the monotonic time sound was first
+        heard (or None) and stops the recording."""
+        import threading
+        rec = subprocess.Popen(["parec", "-d", "bench_null.monitor", "--raw", "--format=s16le",
+                                "--rate=%d" % self.RATE, "--channels=1", "--latency-msec=10"],
+                               env=self._env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        heard = []
+
+        def read():
+            while not heard:
+                chunk = rec.stdout.read(441)   # 10 ms
+                if not chunk:
+                    return
+                samples = memoryview(chunk[: len(chunk) // 2 * 2]).cast("h")
+                if any(abs(v) > 8 for v in samples):
+                    heard.append(time.monotonic())
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        time.sleep(0.2)   # connected before the program starts
+
+        def stop():
+            rec.kill()
+            rec.wait()
+            reader.join(1)
+            return heard[0] if heard else None
+        return stop
+
+    def close(self):
+        if self.ok:
+            subprocess.call(["pactl", "exit"], env=self._env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def make_home(kind):
+    home = tempfile.mkdtemp(prefix="dorvi-startup-")
+    if kind == "daily":
+        # The grade the child chose at the first start.
+        store = os.path.join(home, "data", "selunombrin", "dorvipavrel")
+        os.makedirs(store)
+        with open(os.path.join(store, "dorviPavrelStorage.json"), "w") as f:
+            f.write('{"dorvipavrel_section": 1}')
+    return home
+
+
+def run_once(argv, extra_env, home, settle_s=SETTLE_S, pulse=None):
     display = free_display()
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    home = tempfile.mkdtemp(prefix="dorvi-startup-")
     try:
         deadline = time.monotonic() + 10
         screen = None
@@ -176,12 +254,15 @@ def run_once(argv, extra_env):
                     "XDG_CONFIG_HOME": home + "/config", "XDG_CACHE_HOME": home + "/cache",
                     "XDG_RUNTIME_DIR": home})
         env.pop("QT_QPA_PLATFORM", None)
+        if pulse:
+            env.update(pulse.env)
         env.update(extra_env)
+        stop_recording = pulse.record() if pulse else None
         start = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         mapped = picture = None
         next_shot = start
-        while time.monotonic() - start < SETTLE_S:
+        while time.monotonic() - start < settle_s:
             now = time.monotonic()
             if mapped is None and screen.window_mapped():
                 mapped = now - start
@@ -192,23 +273,67 @@ def run_once(argv, extra_env):
             if proc.poll() is not None:
                 break
             time.sleep(0.005)
-        while time.monotonic() - start < SETTLE_S and proc.poll() is None:
+        while time.monotonic() - start < settle_s and proc.poll() is None:
             time.sleep(0.01)
         alive = proc.poll() is None
         cpu = proc_cpu_s(proc.pid) if alive else float("nan")
         rss = proc_rss_mb(proc.pid) if alive else float("nan")
         proc.kill()
         proc.wait()
+        heard = stop_recording() if stop_recording else None
         screen.close()
-        return {"mapped": mapped, "picture": picture, "rss": rss, "cpu": cpu, "alive": alive}
+        return {"mapped": mapped, "picture": picture, "rss": rss, "cpu": cpu, "alive": alive,
+                "music": None if heard is None else heard - start}
     finally:
         xvfb.terminate()
         xvfb.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 def ms(v):
     return "   -   " if v is None else "%7.0f" % (v * 1000)
+
+
+def run_kind(kind, peers, runs, pulse):
+    results = {name: [] for name, _, _ in peers}
+    print()
+    print("%s start" % kind)
+    print("run  peer   mapped ms  picture ms  RSS MB  CPU 5 s%s" % ("  music ms" if kind == "daily" else ""))
+    for i in range(runs):
+        for name, argv, env in peers:
+            home = make_home(kind)
+            try:
+                if kind != "first":
+                    run_once(argv, env, home, settle_s=3.0)   # the start before, not measured
+                r = run_once(argv, env, home, pulse=pulse if kind == "daily" and name == "app" else None)
+            finally:
+                shutil.rmtree(home, ignore_errors=True)
+            results[name].append(r)
+            music = ""
+            if kind == "daily" and name == "app":
+                music = "  %s" % ms(r["music"])
+            print("%3d  %-5s %s     %s  %7.1f  %6.2f s%s%s" % (i + 1, name, ms(r["mapped"]), ms(r["picture"]), r["rss"],
+                                                            r["cpu"], music, "" if r["alive"] else "  (exited early)"))
+            sys.stdout.flush()
+
+    def median(name, key):
+        vals = [r[key] for r in results[name] if r[key] is not None]
+        return statistics.median(vals) if vals else float("nan")
+
+    print("median      mapped ms  picture ms  RSS MB  CPU 5 s")
+    for name, _, _ in peers:
+        print("%-10s  %9.0f  %10.0f  %6.1f  %6.2f s" % (name, median(name, "mapped") * 1000, median(name, "picture") * 1000,
+                                                      median(name, "rss"), median(name, "cpu")))
+    pic = median("app", "picture") / median("qml", "picture")
+    mem = median("app", "rss") / median("qml", "rss")
+    cpu = median("app", "cpu") / median("qml", "cpu")
+    aims = " (aims: 1.3x, 1.2x, 2x)" if kind == "daily" else ""
+    line = "%s start, app / trivial window: first picture %.2fx, memory %.2fx, CPU in the first 5 s %.2fx%s" % (
+        kind, pic, mem, cpu, aims)
+    if kind == "daily":
+        heard = [r["music"] for r in results["app"] if r["music"] is not None]
+        line += "; music first heard at %s ms (median of %d runs that had it; aim: within 1000 ms)" % (
+            "%.0f" % (statistics.median(heard) * 1000) if heard else "-", len(heard))
+    print(line)
 
 
 def main():
@@ -217,6 +342,12 @@ def main():
     if "--runs" in sys.argv:
         runs = int(sys.argv[sys.argv.index("--runs") + 1])
         args = [a for a in args if a != str(runs)]
+    kinds = ["first", "restart", "daily"]
+    if "--start" in sys.argv:
+        chosen = sys.argv[sys.argv.index("--start") + 1]
+        args = [a for a in args if a != chosen]
+        if chosen != "all":
+            kinds = [chosen]
     build = args[0] if args else os.path.join(ROOT, "build")
     app = os.path.join(build, "dorvipavrel")
     if not os.path.exists(app):
@@ -227,34 +358,18 @@ def main():
     qml_file = os.path.join(qml_dir, "trivial.qml")
     with open(qml_file, "w") as f:
         f.write(TRIVIAL_QML)
-
+    pulse = Pulse() if "daily" in kinds else None
+    if pulse and not pulse.ok:
+        print("no PulseAudio server could be started: the music is not listened for")
+        pulse = None
     peers = [("app", [app], {}), ("qml", [QML_TOOL, qml_file], {})]
-    results = {name: [] for name, _, _ in peers}
-    print("run  peer   mapped ms  picture ms  RSS MB  CPU 5 s")
-    for i in range(runs):
-        for name, argv, env in peers:
-            r = run_once(argv, env)
-            results[name].append(r)
-            print("%3d  %-5s %s     %s  %7.1f  %6.2f s%s" % (i + 1, name, ms(r["mapped"]), ms(r["picture"]), r["rss"],
-                                                          r["cpu"], "" if r["alive"] else "  (exited early)"))
-            sys.stdout.flush()
-    shutil.rmtree(qml_dir, ignore_errors=True)
-
-    def median(name, key):
-        vals = [r[key] for r in results[name] if r[key] is not None]
-        return statistics.median(vals) if vals else float("nan")
-
-    print()
-    print("median      mapped ms  picture ms  RSS MB  CPU 5 s")
-    for name, _, _ in peers:
-        print("%-10s  %9.0f  %10.0f  %6.1f  %6.2f s" % (name, median(name, "mapped") * 1000, median(name, "picture") * 1000,
-                                                      median(name, "rss"), median(name, "cpu")))
-    pic = median("app", "picture") / median("qml", "picture")
-    mem = median("app", "rss") / median("qml", "rss")
-    cpu = median("app", "cpu")
-    print()
-    print("app / trivial window: mapped %.2fx, first picture %.2fx (aim <= 1.3x), memory %.2fx (aim <= 1.1x); "
-          "app CPU in the first 5 s %.2f s (aim < 0.5 s)" % (median("app", "mapped") / median("qml", "mapped"), pic, mem, cpu))
+    try:
+        for kind in kinds:
+            run_kind(kind, peers, runs, pulse)
+    finally:
+        if pulse:
+            pulse.close()
+        shutil.rmtree(qml_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":

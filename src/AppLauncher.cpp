@@ -3,6 +3,7 @@
 #include "DorviPavrelDevice.h"
 #include "platform/FileUtil.h"
 #include "stage/Clip.h"
+#include "stage/DisplayTree.h"
 #include "stage/ControlLog.h"
 #include "stage/ModuleHost.h"
 #include "stage/PointerRouter.h"
@@ -38,6 +39,12 @@ void AppLauncher::initApplication()
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
+    // MP3 (the music, the clicks, songs and dictation) through GStreamer's mpg123 decoder: the
+    // libav one it picks by default brings some thirty libraries with it (x265, rav1e, flite's
+    // voices, librsvg...), 30 MB resident and a tenth of a second of linking while the menu's
+    // music starts. Videos still decode with libav. Read when the media backend starts.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "mpg123audiodec:MAX");
     static bool registered = false;
     if (!registered) {
         stage::registerQmlTypes();
@@ -84,6 +91,7 @@ bool AppLauncher::start(bool show)
     root->setSize(m_view->size());
     stage::PointerRouter::install(m_view.get());
     stage::controllog::install(m_view.get());
+    stage::followFirstPicture(m_view.get());
     if (show)
         m_view->show();
     m_shell = new DorviPavrelDevice(root, m_view.get());

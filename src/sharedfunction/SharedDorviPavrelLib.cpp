@@ -6,7 +6,9 @@
 #include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
+#include "platform/NativeServices.h"
 #include "stage/Clip.h"
+#include "stage/DisplayTree.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
 #include "stage/Tween.h"
@@ -14,6 +16,8 @@
 #include "utility/util/numerickeyboard/NumericKeyboard.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -35,13 +39,28 @@ void dropBg(QPointer<platform::SoundPlayer> &bg)
 struct SharedDorviPavrelLib::State
 {
     QPointer<platform::SoundPlayer> bgSound;
+    // Asked for before the window's first picture: started once it is shown. Deleting it
+    // cancels the start.
+    QPointer<QObject> bgStart;
+    double bgTarget = 1.0;   // where the tune fades to when it starts
 
     State() = default;
     State(const State &) = delete;
-    ~State() { dropBg(bgSound); }
+    ~State()
+    {
+        delete bgStart.data();
+        dropBg(bgSound);
+    }
 };
 
-QPointer<platform::SoundPlayer> &SharedDorviPavrelLib::bgSound = platform::AppState::part<SharedDorviPavrelLib::State>().bgSound;
+namespace {
+SharedDorviPavrelLib::State &bgState()
+{
+    return platform::AppState::part<SharedDorviPavrelLib::State>();
+}
+} // namespace
+
+QPointer<platform::SoundPlayer> &SharedDorviPavrelLib::bgSound = bgState().bgSound;
 
 namespace {
 
@@ -120,28 +139,72 @@ void SharedDorviPavrelLib::initDownUpEffect(const QList<QQuickItem *> &controls)
     }
 }
 
-void SharedDorviPavrelLib::initMasterBgSound()
+namespace {
+void startBg()
 {
-    if (!musicOn() || bgSound)
-        return;
     auto *player = new platform::SoundPlayer(platform::group(QStringLiteral("global")), QCoreApplication::instance());
     player->setVolume(0);
-    bgSound = player;
+    SharedDorviPavrelLib::bgSound = player;
     platform::LoaderRegistry::put(QStringLiteral("bg_master"), player);
-    player->load(soundEffectUrl(QStringLiteral("bg.mp3")));
+    player->load(SharedDorviPavrelLib::soundEffectUrl(QStringLiteral("bg.mp3")));
     player->play(0, 999999);
     stage::TweenOptions o;
     o.delay = 0.2;
-    stage::Tween::to(player, {{QStringLiteral("volume"), 1.0}}, 1.0, o);
+    stage::Tween::to(player, {{QStringLiteral("volume"), bgState().bgTarget}}, 1.0, o);
+}
+
+// The window of the app before its first picture, or null. The first real player of a run loads
+// the media backend (a tenth of a second and 22 libraries, more on a fresh home), which the
+// daily start's main menu would wait for.
+QQuickWindow *windowBeforeFirstPicture()
+{
+    if (platform::isFakeBackend() || platform::Services::seams().audioBackend)
+        return nullptr;
+    QQuickItem *root = Model::getInstance().Root;
+    QQuickWindow *window = root ? root->window() : nullptr;
+    return window && !stage::hasDrawn(window) ? window : nullptr;
+}
+} // namespace
+
+void SharedDorviPavrelLib::initMasterBgSound()
+{
+    if (!musicOn() || bgSound || bgState().bgStart)
+        return;
+    bgState().bgTarget = 1.0;
+    if (QQuickWindow *window = windowBeforeFirstPicture()) {
+        auto *start = new QObject(window);
+        bgState().bgStart = start;
+        const auto go = [start] {
+            if (bgState().bgStart != start)
+                return;
+            start->deleteLater();
+            bgState().bgStart = nullptr;
+            startBg();
+        };
+        QObject::connect(window, &QQuickWindow::frameSwapped, start, go,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        // A window that draws nothing (hidden, minimised) still gets its music.
+        QTimer::singleShot(BG_START_AT_LATEST_MS, start, go);
+        return;
+    }
+    startBg();
 }
 
 void SharedDorviPavrelLib::offBg()
 {
+    delete bgState().bgStart.data();
     dropBg(bgSound);
+}
+
+bool SharedDorviPavrelLib::bgStarting()
+{
+    return !bgState().bgStart.isNull();
 }
 
 void SharedDorviPavrelLib::bgsoundPlayPause(bool pauseSound)
 {
+    if (bgState().bgStart)
+        bgState().bgTarget = pauseSound ? 0.0 : 1.0;
     if (!bgSound)
         return;
     // Same target and property: this fade replaces one still running.

@@ -20,8 +20,12 @@ public:
         initDownUpEffect(QList<QQuickItem *>{static_cast<QQuickItem *>(controls)...});
     }
 
-    // Starts the looping tune unless it already runs or music is switched off.
+    // Starts the looping tune unless it already runs or music is switched off. Asked for before
+    // the window's first picture, it starts once that is shown (at the latest after
+    // BG_START_AT_LATEST_MS); meanwhile bgStarting() is true and bgSound still null.
     static void initMasterBgSound();
+    static bool bgStarting();
+    static constexpr int BG_START_AT_LATEST_MS = 400;
     // Stops and releases the tune; a later initMasterBgSound starts it from the beginning.
     static void offBg();
     // Fades the running tune to silence (true) or back to full volume (false); it keeps playing.

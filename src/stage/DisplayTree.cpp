@@ -305,6 +305,21 @@ QQuickItem *stageOf(const QQuickItem *item)
     return item->window()->contentItem();
 }
 
+void followFirstPicture(QQuickWindow *window)
+{
+    if (!window || window->property("dorviFollowed").toBool())
+        return;
+    window->setProperty("dorviFollowed", true);
+    // Emitted on the render thread: queued to the window's own.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] { window->setProperty("dorviDrawn", true); },
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+bool hasDrawn(const QQuickWindow *window)
+{
+    return !window || !window->property("dorviFollowed").toBool() || window->property("dorviDrawn").toBool();
+}
+
 bool isOnStage(const QQuickItem *item)
 {
     return stageOf(item) != nullptr;

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+class QQuickWindow;
+
 namespace stage {
 
 // Direct child (one level) whose objectName is name. Walks childItems(), which also sees items
@@ -60,6 +62,11 @@ void raiseToTop(QQuickItem *item);
 
 // The stage: the content item of the window the item is shown in, or null when it is not on one.
 QQuickItem *stageOf(const QQuickItem *item);
+
+// Whether the window has shown a picture yet. The app's window is followed from its start
+// (followFirstPicture); a window nobody follows counts as drawn.
+void followFirstPicture(QQuickWindow *window);
+bool hasDrawn(const QQuickWindow *window);
 bool isOnStage(const QQuickItem *item);
 
 } // namespace stage

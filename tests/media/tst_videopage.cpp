@@ -191,16 +191,25 @@ private Q_SLOTS:
         VideoMain *page = openLoaded();
         QVERIFY(page);
         advance(8000);
+        g_loader->t = 3;
         pressOn(page->playPause(), 45);
         QVERIFY(!g_loader->playing);
         QCOMPARE(page->playPause()->currentLabel(), QStringLiteral("play"));
         QTest::mouseRelease(m_stage->window(), Qt::LeftButton, {}, scenePoint(page->playPause(), 45, 45));
+        // Paused, the bar shows where it stopped and asks for no frames, also after a scrub.
+        QCOMPARE(page->progressBar()->property("scaleX").toDouble(), 0.3);
+        QVERIFY(!page->followsProgress());
+        QQuickItem *hit = page->hitBar();
+        pressOn(hit, hit->width() / 2);
+        QTest::mouseRelease(m_stage->window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!page->followsProgress());
         // The press counts as showing the bar: it stays 10 s after that, not 10 s after the start.
         advance(9000);
         QCOMPARE(page->bar()->y(), 720.0);
         pressOn(page->playPause(), 45);
         QVERIFY(g_loader->playing);
         QCOMPARE(page->playPause()->currentLabel(), QStringLiteral("pause"));
+        QVERIFY(page->followsProgress());
     }
 
     void scrubbing_data()

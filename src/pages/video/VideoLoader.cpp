@@ -1,17 +1,63 @@
 #include "pages/video/VideoLoader.h"
 
 #include "platform/Audio.h"
+#include "platform/FileUtil.h"
 #include "platform/NativeServices.h"
 #include "platform/VideoSurface.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
+#include "util/project/XLoading.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoSink>
+
+namespace {
+// While the app is idle: a silent video of a few frames played into a sink nobody shows, dropped
+// after its first frame, so the first video of a run does not load the media backend and its
+// decoders (libav and some thirty libraries, 70-130 ms) after its page is built. Headless runs
+// on the fake audio backend skip it.
+// Whether a player of this run has shown a video: the backend and the decoders are loaded, and
+// a new player starts without holding up the page.
+bool g_mediaWarm = false;
+
+void warmMedia()
+{
+    static bool done = false;
+    const QString file = platform::appFolder() + QStringLiteral("/assets/media/warmup.mp4");
+    if (done || platform::isFakeBackend() || !QFileInfo::exists(file))
+        return;
+    done = true;
+    auto *player = new QMediaPlayer(QCoreApplication::instance());
+    auto *sink = new QVideoSink(player);
+    player->setVideoSink(sink);
+    player->setAudioOutput(new QAudioOutput(player));   // the sound track's decoder and output too
+    const auto drop = [player] {
+        if (player->property("dorviDropped").toBool())
+            return;
+        player->setProperty("dorviDropped", true);
+        g_mediaWarm = true;
+        player->deleteLater();
+    };
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, player, drop, Qt::QueuedConnection);
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, drop);
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [drop](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia)
+            drop();
+    });
+    QTimer::singleShot(3000, player, drop);
+    player->setSource(QUrl::fromLocalFile(file));
+    player->play();
+}
+
+const bool kMediaWarmUp = (XLoading::registerWarmStep(QStringLiteral("media"), [](const QString &) { warmMedia(); }), true);
+} // namespace
 
 VideoLoader *VideoLoader::create(QObject *parent)
 {
@@ -58,11 +104,11 @@ void MediaVideoLoader::load(const QString &path, QQuickItem *holder, double widt
     m_source = QUrl(path).scheme() == QLatin1String("file") ? QUrl(path) : QUrl::fromLocalFile(path);
     m_holder = holder;
     m_size = QSizeF(width, height);
-    // The first player of a run starts the media backend, a tenth to a third of a second: the
-    // page is drawn first and the player is made after its first frame (or soon, for a window
-    // that draws nothing).
+    // The first player of a run starts the media backend, a tenth to a third of a second: unless
+    // the idle warm-up or an earlier video has done that, the page is drawn first and the player
+    // is made after its first frame (or soon, for a window that draws nothing).
     QQuickWindow *window = holder ? holder->window() : nullptr;
-    if (!window) {
+    if (!window || g_mediaWarm) {
         start();
         return;
     }
@@ -76,6 +122,7 @@ void MediaVideoLoader::start()
     if (m_player || m_unloaded)
         return;
     makePlayer();
+    g_mediaWarm = true;
     m_surface = platform::videosurface::attach(m_player, m_holder, m_size.width(), m_size.height());
     m_player->setSource(m_source);
     if (m_seekTarget >= 0) {

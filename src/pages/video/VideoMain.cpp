@@ -161,14 +161,11 @@ void VideoMain::videoLoaded()
         b->setVisible(true);
     m_seek = new stage::SeekBar(hitBar(), this,
                                 {[this] { return m_loader != nullptr; },
-                                 [this] {
-                                     Ticker::instance().remove(m_progressFrame);
-                                     m_progressFrame = 0;
-                                 },
+                                 [this] { stopProgress(); },
                                  [this](double fraction) { scrubTo(fraction); },
                                  [this] {
-                                     if (!m_left && !m_progressFrame)
-                                         m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+                                     if (m_playing)
+                                         startProgress();
                                  }});
     if (Clip *pp = playPause()) {
         pp->setCursor(Qt::PointingHandCursor);
@@ -177,9 +174,23 @@ void VideoMain::videoLoaded()
         Events::on(pp, EventType::MouseDown, this, [this](Event &) { togglePlay(); });
     }
     m_playing = true;
-    m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+    startProgress();
     stage::setMouseEnabled(hitBar(), true);
     stage::setMouseEnabled(playPause(), true);
+}
+
+// A paused video does not move: the bar is set where it stops, and asks for no frames until the
+// video plays again (a ticker left running kept the window drawing at 5 % of a core).
+void VideoMain::startProgress()
+{
+    if (!m_left && !m_progressFrame)
+        m_progressFrame = Ticker::instance().onFrame(this, [this] { progressUpdate(); });
+}
+
+void VideoMain::stopProgress()
+{
+    Ticker::instance().remove(m_progressFrame);
+    m_progressFrame = 0;
 }
 
 void VideoMain::progressUpdate()
@@ -198,6 +209,7 @@ void VideoMain::progressUpdate()
     m_loader->seek(0);
     m_loader->pause();
     m_playing = false;
+    stopProgress();
     if (Clip *pp = playPause())
         pp->gotoAndStop(QStringLiteral("play"));
     if (QQuickItem *progress = progressBar())
@@ -214,10 +226,14 @@ void VideoMain::togglePlay()
         pp->gotoAndStop(QStringLiteral("play"));
         m_loader->pause();
         m_playing = false;
+        // Where it stopped, then nothing more until it plays again.
+        progressUpdate();
+        stopProgress();
     } else {
         pp->gotoAndStop(QStringLiteral("pause"));
         m_loader->play();
         m_playing = true;
+        startProgress();
     }
 }
 

@@ -33,6 +33,7 @@ public:
     VideoLoader *loader() const { return m_loader; }
     bool isPlaying() const { return m_playing; }
     bool isScrubbing() const { return m_seek && m_seek->isScrubbing(); }
+    bool followsProgress() const { return m_progressFrame != 0; }
     qint64 durationMs() const { return m_durationMs; }
 
     QQuickItem *bar() const;              // the control bar "controls"
@@ -52,6 +53,8 @@ private:
     void videoLoaded();
     void armHide();
     void togglePlay();
+    void startProgress();
+    void stopProgress();
     void scrubTo(double fraction);
     void leave();
     QQuickItem *inner() const;

@@ -3,6 +3,7 @@
 #include "gamesevent/GameEventBridge.h"
 #include "model/Model.h"
 #include "platform/AppState.h"
+#include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/BackControl.h"
@@ -22,6 +23,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // The page holder, the page in it and the one on its way.
 struct XLoading::State
@@ -135,8 +139,11 @@ namespace {
 QStringList warmUpSteps()
 {
     QStringList steps = {QStringLiteral("page:book")};
-    for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc"})
+    for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc", "dialog_mc", "download_dialog_mc"})
         steps << QStringLiteral("symbol:") + QLatin1String(symbol);
+    // The media backend and the video decoders, which the first video would load (not headless).
+    if (!platform::isFakeBackend())
+        steps << QStringLiteral("media:warmup");
     const quint32 grade = Model::getInstance().Section;
     if (grade < 1 || grade > 5)
         return steps;
@@ -176,6 +183,15 @@ QHash<QString, std::function<void(const QString &)>> &warmSteps()
 {
     static QHash<QString, std::function<void(const QString &)>> kinds;
     return kinds;
+}
+
+// The instances the warm-up made and dropped leave their memory free inside malloc's heap, where
+// it stays resident until something reuses it: given back to the system once the steps are done.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // Runs the warm-up's steps one per turn while the window is quiet; goes when they are done.
@@ -223,6 +239,7 @@ private:
         else
             stage::ModuleHost::warmSymbol(name, layOutTexts);
         if (m_steps.isEmpty()) {
+            returnFreedMemory();
             deleteLater();
             return;
         }
