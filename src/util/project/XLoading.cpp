@@ -11,6 +11,7 @@
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
 #include "stage/ModuleHost.h"
+#include "stage/PictureKeeper.h"
 #include "stage/PointerRouter.h"
 #include "utility/farsi/CaptionFont.h"
 #include "utility/usefulfunction/ToastManager.h"
@@ -116,6 +117,10 @@ void onLoaded(stage::Module *module)
         if (stage::PointerRouter *router = stage::PointerRouter::of(w))
             router->contentShown(module->root());
     }
+    // What the page showed, also cells made on later frames and pictures that follow a state,
+    // stays decoded for its next open.
+    if (previous && previous->root() && !previous->isGame())
+        stage::pictures::keep(previous->root());
     if (previous)
         delete previous;   // removes its root from the holder and unloads it
     // Anything else left under the holder below the new page goes too.
@@ -179,6 +184,13 @@ void layOutTexts(QQuickItem *item)
         layOutTexts(kid);
 }
 
+// A warmed instance's texts are laid out and its pictures decoded and kept.
+void warmUse(QQuickItem *item)
+{
+    layOutTexts(item);
+    stage::pictures::keep(item);
+}
+
 QHash<QString, std::function<void(const QString &)>> &warmSteps()
 {
     static QHash<QString, std::function<void(const QString &)>> kinds;
@@ -233,11 +245,11 @@ private:
         if (step.startsWith(QLatin1String("type:page:")))
             stage::ModuleHost::loadPageType(step.section(QLatin1Char(':'), 2));
         else if (step.startsWith(QLatin1String("page:")))
-            stage::ModuleHost::warmPage(name, layOutTexts);
+            stage::ModuleHost::warmPage(name, warmUse);
         else if (const auto run = warmSteps().value(step.section(QLatin1Char(':'), 0, 0)))
             run(name);
         else
-            stage::ModuleHost::warmSymbol(name, layOutTexts);
+            stage::ModuleHost::warmSymbol(name, warmUse);
         if (m_steps.isEmpty()) {
             returnFreedMemory();
             deleteLater();
