@@ -178,9 +178,12 @@ private Q_SLOTS:
         QVERIFY(!page->isPlaying());
         QCOMPARE(page->playPause()->currentLabel(), QStringLiteral("play"));
         QCOMPARE(page->progressBar()->property("scaleX").toDouble(), 0.0);
-        // Nothing plays until play is pressed; then from the start.
+        // Nothing plays until play is pressed; then from the start. Once the rewind has surely
+        // arrived the page asks for no more frames.
         advance(1000);
         QVERIFY(!g_loader->playing);
+        advance(1500);
+        QVERIFY(!page->followsProgress());
         pressOn(page->playPause(), 45);
         QVERIFY(g_loader->playing);
         QCOMPARE(page->playPause()->currentLabel(), QStringLiteral("pause"));

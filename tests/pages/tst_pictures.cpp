@@ -4,6 +4,8 @@
 
 #include "support/PageStage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,9 +60,15 @@ private Q_SLOTS:
     void aPageOpenedAgainDecodesNoPicture()
     {
         testenv::PageStage stage({{QStringLiteral("bank")}});
+        // A folder of pictures of the test's own: other tests read the built one meanwhile.
+        const QString art = stage.appPath() + QStringLiteral("/assets/art");
+        const QString built = QFileInfo(art).canonicalFilePath();
+        QVERIFY(QFile::remove(art));
+        QVERIFY(QDir().mkpath(art));
+        for (const QString &name : QDir(built).entryList(QDir::Files))
+            QVERIFY(QFile::copy(built + QLatin1Char('/') + name, art + QLatin1Char('/') + name));
         const int fd = inotify_init1(IN_NONBLOCK);
         QVERIFY(fd >= 0);
-        const QString art = QFileInfo(stage.appPath() + QStringLiteral("/assets/art")).canonicalFilePath();
         QVERIFY(inotify_add_watch(fd, art.toLocal8Bit().constData(), IN_OPEN) >= 0);
 
         QQuickItem *bank = stage.open(QStringLiteral("bank"));

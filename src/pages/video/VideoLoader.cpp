@@ -19,14 +19,14 @@
 #include <QVideoSink>
 
 namespace {
+// Whether a player of this run has played a video: the media backend and the decoders are
+// loaded, and a player is made without waiting for the page to be drawn.
+bool g_mediaWarm = false;
+
 // While the app is idle: a silent video of a few frames played into a sink nobody shows, dropped
 // after its first frame, so the first video of a run does not load the media backend and its
 // decoders (libav and some thirty libraries, 70-130 ms) after its page is built. Headless runs
 // on the fake audio backend skip it.
-// Whether a player of this run has shown a video: the backend and the decoders are loaded, and
-// a new player starts without holding up the page.
-bool g_mediaWarm = false;
-
 void warmMedia()
 {
     static bool done = false;
@@ -106,10 +106,15 @@ void MediaVideoLoader::load(const QString &path, QQuickItem *holder, double widt
     m_size = QSizeF(width, height);
     // The first player of a run starts the media backend, a tenth to a third of a second: unless
     // the idle warm-up or an earlier video has done that, the page is drawn first and the player
-    // is made after its first frame (or soon, for a window that draws nothing).
+    // is made after its first frame (or soon, for a window that draws nothing); otherwise as soon
+    // as the page's set-up has returned.
     QQuickWindow *window = holder ? holder->window() : nullptr;
-    if (!window || g_mediaWarm) {
+    if (!window) {
         start();
+        return;
+    }
+    if (g_mediaWarm) {
+        QMetaObject::invokeMethod(this, &MediaVideoLoader::start, Qt::QueuedConnection);
         return;
     }
     connect(window, &QQuickWindow::frameSwapped, this, &MediaVideoLoader::start,

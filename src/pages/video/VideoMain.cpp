@@ -204,12 +204,17 @@ void VideoMain::progressUpdate()
     if (QQuickItem *progress = progressBar())
         progress->setProperty("scaleX", fraction);
     // An unknown duration is not an end.
-    if (duration <= 0 || (time < duration && !m_loader->atEnd()))
+    if (duration <= 0 || (time < duration && !m_loader->atEnd())) {
+        // Paused at the end: followed until the rewind has surely arrived (a rewind asked for
+        // at the very end is sometimes lost, and the next update asks again), then no frames.
+        if (!m_playing && m_rewoundAt >= 0 && stage::Clock::now() - m_rewoundAt >= REWIND_FOLLOW_MS)
+            stopProgress();
         return;
+    }
     m_loader->seek(0);
     m_loader->pause();
     m_playing = false;
-    stopProgress();
+    m_rewoundAt = stage::Clock::now();
     if (Clip *pp = playPause())
         pp->gotoAndStop(QStringLiteral("play"));
     if (QQuickItem *progress = progressBar())
@@ -233,6 +238,7 @@ void VideoMain::togglePlay()
         pp->gotoAndStop(QStringLiteral("pause"));
         m_loader->play();
         m_playing = true;
+        m_rewoundAt = -1;
         startProgress();
     }
 }

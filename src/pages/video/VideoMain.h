@@ -23,6 +23,7 @@ public:
     static inline const QString NATIVE_OPTIONS = QStringLiteral("controls:fullscreen");
     static constexpr double HIDE_DELAY_S = 10.0;
     static constexpr double SLIDE_S = 0.5;
+    static constexpr qint64 REWIND_FOLLOW_MS = 2000;
 
     explicit VideoMain(QQuickItem *root);
     ~VideoMain() override;
@@ -67,5 +68,6 @@ private:
     bool m_playing = false;
     QPointer<stage::SeekBar> m_seek;
     qint64 m_durationMs = 0;
+    qint64 m_rewoundAt = -1;   // stage clock of the rewind at the end, while paused there
     quint64 m_progressFrame = 0, m_stageClick = 0;
 };
