@@ -1,5 +1,4 @@
 #include "platform/DesktopServices.h"
-#include "platform/UrlGuard.h"
 
 #include "platform/Deliver.h"
 
@@ -54,14 +53,14 @@ bool UrlOpenerImpl::open(const QUrl &url)
 {
     if (!isOpenableUrl(url))
         return false;
-    return openExternally(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool FileOpenerImpl::open(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
-    return openExternally(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 bool ProcessStarterImpl::start(const QString &program, const QStringList &args, const QString &workingDir)

@@ -285,6 +285,7 @@ public:
         QDate today;                       // the day the dates take as today
         std::optional<std::pair<QString, QString>> descriptor;  // version, description
         std::optional<std::pair<QString, QString>> serverBases; // content assets, user server
+        QStringList gameProgram;           // a game's process: program and its first arguments
     };
     static const Seams &seams();
 
@@ -297,6 +298,8 @@ public:
     static void setTodayForTest(const QDate &date);
     static void setDescriptorForTest(const QString &version, const QString &description);
     static void setServerBasesForTest(const QString &contentAssets, const QString &userBase);
+    // Games run in this program (and its arguments) instead of the dorvigame next to the app.
+    static void setGameProgramForTest(const QStringList &programAndArgs);
     // fn runs whenever the server bases are set (the model rewrites its addresses).
     static void onServerBasesChanged(std::function<void()> fn);
 

@@ -47,6 +47,7 @@ void Services::resetProfileForTest()
 void Services::setAppFolderForTest(const QString &dir) { seamsRw().appFolder = dir; }
 void Services::setAudioBackendForTest(AudioBackendFactory factory) { seamsRw().audioBackend = std::move(factory); }
 void Services::setDbPasswordForTest(const QString &password) { seamsRw().dbPassword = password; }
+void Services::setGameProgramForTest(const QStringList &programAndArgs) { seamsRw().gameProgram = programAndArgs; }
 void Services::setTodayForTest(const QDate &date) { seamsRw().today = date; }
 
 void Services::setDescriptorForTest(const QString &version, const QString &description)

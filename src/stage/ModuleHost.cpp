@@ -3,11 +3,13 @@
 #include "platform/FileUtil.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
-#include "stage/Sandbox.h"
-#include "stage/SandboxScene.h"
+#include "stage/GameProcess.h"
+#include "stage/GameView.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QHash>
 #include <QPointer>
 #include <QQmlComponent>
@@ -69,6 +71,16 @@ Module::~Module()
     unload();
 }
 
+GameProcess *Module::gameProcess() const
+{
+    return m_process;
+}
+
+GameView *Module::gameView() const
+{
+    return m_isGame ? qobject_cast<GameView *>(m_root.data()) : nullptr;
+}
+
 void Module::unload()
 {
     if (m_root) {
@@ -78,14 +90,14 @@ void Module::unload()
             stage::removeChild(root);
         delete root;
     }
-    // A game: its items, then the component, its scene and last its engine.
-    delete m_gameRoot.data();
     delete m_component;
     m_component = nullptr;
-    delete m_scene;
-    m_scene = nullptr;
-    delete m_sandbox;
-    m_sandbox = nullptr;
+    if (m_process) {
+        m_process->quit();
+        m_process = nullptr;
+        // The next game finds a process waiting.
+        GameProcess::prepareSpareSoon(1000);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +106,9 @@ ModuleLoad::~ModuleLoad()
 {
     m_cancelled = true;
     delete m_component;
-    delete m_sandbox;
+    delete m_view.data();
+    if (m_process)
+        m_process->quit();
 }
 
 void ModuleLoad::cancel()
@@ -145,82 +159,101 @@ void ModuleLoad::finishPage()
         fail(errorsOf(m_component));
         return;
     }
-    QQmlEngine *engine = m_sandbox ? m_sandbox->engine() : ModuleHost::engine();
+    QQmlEngine *engine = ModuleHost::engine();
     if (!engine) {
         fail(QStringLiteral("the QML engine has gone"));
         return;
     }
-    auto *module = new Module;
-    module->m_name = m_name;
-    if (m_sandbox) {
-        // The game's items go into a scene of their own before their Component.onCompleted
-        // runs; the app's scene holds only the view of it, on which the game's events arrive.
-        auto *scene = new GameScene;
-        auto *view = new GameView(scene);
-        view->setObjectName(QStringLiteral("game_view"));
-        m_sandbox->bridge()->setRoot(view);
-        module->m_scene = scene;
-        module->m_root = view;
-        module->m_isGame = true;
-        module->m_sandbox = m_sandbox;
-        QPointer<Module> ref(module);
-        m_sandbox->setOnStopped([ref](const QString &reason) {
-            if (!ref)
-                return;
-            QTimer::singleShot(0, ref.data(), [ref, reason] {
-                if (ref)
-                    Q_EMIT ref->stopped(reason);
-            });
-        });
-        m_sandbox = nullptr;
-    }
-    QObject *obj = m_component->beginCreate(engine->rootContext());
+    QObject *obj = m_component->create(engine->rootContext());
     auto *root = qobject_cast<QQuickItem *>(obj);
-    if (root && module->m_scene) {
-        QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
-        root->setParentItem(module->m_scene->contentItem());
-        module->m_scene->setGameRoot(root);
-        module->m_gameRoot = root;
-    }
-    if (obj)
-        m_component->completeCreate();
     if (!root) {
         delete obj;
         fail(m_component->isError() ? errorsOf(m_component) : QStringLiteral("the module's root is not an item"));
-        delete module;
         return;
     }
-    if (!module->m_isGame) {
-        module->m_root = root;
-        QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
-        if (auto f = factories().value(m_name)) {
-            PageController *ctl = f(root);
-            module->m_controller = ctl;
-            Events::on(root, EventType::AddedToStage, ctl, [ctl](Event &) { ctl->addedToStage(); });
-            Events::on(root, EventType::RemovedFromStage, ctl, [ctl](Event &) { ctl->onRemovedFromStage(); });
-        }
+    auto *module = new Module;
+    module->m_name = m_name;
+    module->m_root = root;
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    if (auto f = factories().value(m_name)) {
+        PageController *ctl = f(root);
+        module->m_controller = ctl;
+        Events::on(root, EventType::AddedToStage, ctl, [ctl](Event &) { ctl->addedToStage(); });
+        Events::on(root, EventType::RemovedFromStage, ctl, [ctl](Event &) { ctl->onRemovedFromStage(); });
     }
-    // The component stays with the module: this runs inside its own signal, and a game's
-    // component must go before its engine.
+    // The component stays with the module: this runs inside its own signal.
     m_component->disconnect(this);
     module->m_component = m_component;
     m_component = nullptr;
     m_cancelled = true;   // delivered once
-    QPointer<GameBridge> bridge = module->m_sandbox ? module->m_sandbox->bridge() : nullptr;
     Q_EMIT loaded(module);
-    if (bridge)
-        bridge->setDelivered();
 }
 
-void ModuleLoad::startGame()
+void ModuleLoad::startGame(QQuickWindow *window)
 {
     const QUrl url = m_file.startsWith(QLatin1String("file:")) ? QUrl(m_file) : QUrl::fromLocalFile(m_file);
     if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) {
         QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no game file ") + m_file); });
         return;
     }
-    m_sandbox = new GameSandbox(url);
-    watch(new QQmlComponent(m_sandbox->engine(), url, QQmlComponent::Asynchronous));
+    if (!window) {
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if ((window = qobject_cast<QQuickWindow *>(w)))
+                break;
+        }
+    }
+    m_process = GameProcess::take(this);
+    m_view = new GameView(m_process);
+    m_view->setObjectName(QStringLiteral("game_view"));
+    connect(m_process, &GameProcess::failed, this, [this](const QString &error) { fail(error); });
+    connect(m_process, &GameProcess::stopped, this, [this](const QString &reason) {
+        if (m_cancelled)
+            return;
+        Q_EMIT stopped(reason);
+        fail(QStringLiteral("the game's process was stopped: ") + reason);
+    });
+    // Delivered with its first picture, so the page holder never shows an empty view.
+    connect(m_process, &GameProcess::loaded, this, [this] {
+        m_gameLoaded = true;
+        if (m_view && m_view->hasFrame())
+            deliverGame();
+        else
+            QTimer::singleShot(ModuleHost::FIRST_FRAME_WAIT_MS, this, &ModuleLoad::deliverGame);
+    });
+    connect(m_view, &GameView::frameShown, this, [this] {
+        if (m_gameLoaded)
+            deliverGame();
+    });
+    if (!m_view->start(QFileInfo(url.toLocalFile()).absoluteFilePath(), window))
+        QTimer::singleShot(0, this, [this] { fail(QStringLiteral("no frame buffer for the game")); });
+}
+
+void ModuleLoad::deliverGame()
+{
+    if (m_cancelled || !m_process || !m_view)
+        return;
+    m_cancelled = true;   // delivered once
+    auto *module = new Module;
+    module->m_name = m_name;
+    module->m_isGame = true;
+    module->m_root = m_view.data();
+    module->m_process = m_process.data();
+    GameProcess *process = m_process;
+    process->setParent(module);   // the load goes once it has delivered
+    process->disconnect(this);
+    m_view->disconnect(this);
+    m_view = nullptr;
+    m_process = nullptr;
+    process->setEventTarget(module->m_root);
+    QPointer<Module> ref(module);
+    connect(process, &GameProcess::stopped, module, [ref](const QString &reason) {
+        if (ref)
+            Q_EMIT ref->stopped(reason);
+    });
+    QPointer<GameProcess> p(process);
+    Q_EMIT loaded(module);
+    if (p)
+        p->setDelivered();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,12 +286,16 @@ ModuleLoad *ModuleHost::loadPage(const QString &pageName, QObject *parent)
     return load;
 }
 
-ModuleLoad *ModuleHost::loadGame(const QString &fileUrl, QObject *parent)
+ModuleLoad *ModuleHost::loadGame(const QString &fileUrl, QObject *parent, QQuickWindow *window)
 {
     auto *load = new ModuleLoad(parent);
     load->m_name = fileUrl;
     load->m_file = fileUrl;
-    load->startGame();
+    if (!window) {
+        if (auto *item = qobject_cast<QQuickItem *>(parent))
+            window = item->window();
+    }
+    load->startGame(window);
     return load;
 }
 

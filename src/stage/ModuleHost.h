@@ -1,9 +1,9 @@
 #pragma once
 // Loads page modules and game modules. A page module is an authored QML layout (a file with the
 // module extension in the application folder's assets/pages/) plus the C++ controller that the
-// page's name selects; a game module is a downloaded QML document that runs in a sandbox (see
-// Sandbox.h). Loads complete asynchronously, on the event loop, never inside the call that
-// started them.
+// page's name selects; a game module is a downloaded QML document that runs in a process of its
+// own (see GameProcess.h), shown by a GameView. Loads complete asynchronously, on the event loop,
+// never inside the call that started them.
 
 #include <QObject>
 #include <QPointer>
@@ -14,11 +14,12 @@
 
 class QQmlEngine;
 class QQmlComponent;
+class QQuickWindow;
 
 namespace stage {
 
-class GameSandbox;
-class GameScene;
+class GameProcess;
+class GameView;
 
 // Base of every page's C++ controller. It is a child of the page's root item, so it dies with it.
 class PageController : public QObject
@@ -52,18 +53,19 @@ public:
     ~Module() override;
     QString name() const { return m_name; }
     bool isGame() const { return m_isGame; }
-    // What the page holder holds: a page's root item, or for a game the view of its scene.
+    // What the page holder holds: a page's root item, or for a game the view of its pictures.
     QQuickItem *root() const { return m_root; }
-    // A game's own root item, in its own scene (null for a page).
-    QQuickItem *gameRoot() const { return m_gameRoot; }
-    GameScene *gameScene() const { return m_scene; }
+    // A game's view and process (null for a page).
+    GameView *gameView() const;
+    GameProcess *gameProcess() const;
     PageController *controller() const { return m_controller; }
-    // Removes the root from the tree, destroys it, and for a game destroys its engine.
+    // Removes the root from the tree and destroys it; a game's process is told to quit (and
+    // killed if it lingers), without waiting for it.
     void unload();
 
 Q_SIGNALS:
-    // A game whose script the watchdog stopped (it ran too long or grew too much); it runs no
-    // more script and should be unloaded. Emitted on a turn of the event loop of its own.
+    // A game whose process was stopped (it hung, crashed, broke the link or went over a limit);
+    // it should be unloaded. Emitted on a turn of the event loop of its own.
     void stopped(const QString &reason);
 
 private:
@@ -75,9 +77,7 @@ private:
     QPointer<QQuickItem> m_root;
     QPointer<PageController> m_controller;
     QQmlComponent *m_component = nullptr; // owned
-    GameSandbox *m_sandbox = nullptr;   // owned
-    GameScene *m_scene = nullptr;       // owned
-    QPointer<QQuickItem> m_gameRoot;
+    QPointer<GameProcess> m_process;      // quit() at unload
 };
 
 // A load in progress. Deleting it (or cancel()) drops the load: nothing is ever delivered.
@@ -93,19 +93,24 @@ Q_SIGNALS:
     // The module is ready; the receiver takes ownership of it.
     void loaded(stage::Module *module);
     void failed(const QString &error);
+    // A game's process was stopped while its module was being made (failed follows).
+    void stopped(const QString &reason);
 
 private:
     friend class ModuleHost;
     explicit ModuleLoad(QObject *parent) : QObject(parent) {}
     void startPage();
-    void startGame();
+    void startGame(QQuickWindow *window);
+    void deliverGame();
     void watch(QQmlComponent *component);
     void finishPage();
     void fail(const QString &error);
     QString m_name;
     QString m_file;
     QQmlComponent *m_component = nullptr;
-    GameSandbox *m_sandbox = nullptr;
+    QPointer<GameProcess> m_process;
+    QPointer<GameView> m_view;
+    bool m_gameLoaded = false;
     bool m_cancelled = false;
 };
 
@@ -124,8 +129,12 @@ public:
     // Page layouts live in <application folder>/assets/pages/<name><module extension>.
     static QString pageFile(const QString &pageName);
     static ModuleLoad *loadPage(const QString &pageName, QObject *parent);
-    // A game module from its stored file (path or file URL, with the module extension).
-    static ModuleLoad *loadGame(const QString &fileUrl, QObject *parent);
+    // A game module from its stored file (path or file URL, with the module extension), shown
+    // at the size of window (default: the window of parent, when it is an item).
+    static ModuleLoad *loadGame(const QString &fileUrl, QObject *parent, QQuickWindow *window = nullptr);
+    // How long a game's process may take from its module to its first picture before the view is
+    // delivered anyway (a module that draws nothing).
+    static constexpr int FIRST_FRAME_WAIT_MS = 1000;
 
     static void registerController(const QString &pageName, ControllerFactory factory);
     static bool hasController(const QString &pageName);

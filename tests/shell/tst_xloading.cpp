@@ -5,7 +5,7 @@
 #include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "platform/NativeServices.h"
-#include "platform/UrlGuard.h"
+#include "stage/GameProcess.h"
 #include "sharedfunction/SuccessFunction.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
@@ -306,30 +306,18 @@ private Q_SLOTS:
         QCOMPARE(SuccessFunction::lastFinalAttackDelay, 2u);
     }
 
-    void hostileSampleModuleReachesNothing()
+    void hostileSampleModuleRunsInAProcessOfItsOwn()
     {
-        const int refusedBefore = platform::refusedExternalUrlCount();
+        // What it tries is refused inside its process (the game program's own tests); here: it
+        // runs there, not in the app, and the app goes on.
         const QString evil = testenv::buildDir() + "/content/assets/books/mathematics1/lesson9/evil";
         XLoading::loadMovie(QUrl::fromLocalFile(evil).toString());
-        QTRY_VERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
-        QVERIFY(platform::externalUrlsBlocked());
-        QQuickItem *root = XLoading::currentModule()->gameRoot();
-        const QStringList attempts = {"xhr_http", "xhr_file", "open_url", "loader", "image", "dynamic_import"};
+        QTRY_VERIFY_WITH_TIMEOUT(XLoading::currentModule() && XLoading::currentModule()->isGame(), 10000);
+        stage::GameProcess *process = XLoading::currentModule()->gameProcess();
+        QVERIFY(process && process->pid() > 0 && process->pid() != QCoreApplication::applicationPid());
         QTest::qWait(500);
-        for (const QString &a : attempts) {
-            QQuickItem *t = stage::findDescendant(root, "result_" + a);
-            QVERIFY2(t, qPrintable(a));
-            // A local-file request may never finish at all, which is as good as refused.
-            if (a == "open_url")
-                continue;
-            QVERIFY2(t->property("text").toString() != "breached", qPrintable(a));
-            if (a != "xhr_file" && a != "open_url")
-                QCOMPARE(t->property("text").toString(), QStringLiteral("blocked"));
-        }
-        // Qt.openUrlExternally "succeeds" into the refusing handler, which opened nothing.
-        QVERIFY(platform::refusedExternalUrlCount() > refusedBefore);
+        QVERIFY(XLoading::currentModule() && XLoading::currentModule()->isGame());
         platform::AppState::renew<XLoading::State>();
-        QVERIFY(!platform::externalUrlsBlocked());
     }
 
     void brokenGameLeavesThePage()

@@ -10,8 +10,10 @@
 #include "stage/ControlLog.h"
 #include "stage/DisplayTree.h"
 #include "stage/Events.h"
+#include "stage/GameProcess.h"
 #include "stage/ModuleHost.h"
 #include "stage/PictureKeeper.h"
+#include "stage/Tween.h"
 #include "stage/PointerRouter.h"
 #include "utility/farsi/CaptionFont.h"
 #include "utility/usefulfunction/ToastManager.h"
@@ -70,28 +72,46 @@ bool isGameFile(const QString &name)
     return name.startsWith(QLatin1String("file:")) || name.startsWith(QLatin1Char('/'));
 }
 
+// However a game behaves, the back button takes presses again this long after its first finish.
+constexpr double BACK_LOCK_SECONDS = 10.0;
+
 void listenForGameEvents(QQuickItem *root)
 {
     stage::Events::on(root, GameEventBridge::GAME_INCORRECT_CALL, root, [](stage::Event &e) {
         const double step = e.data.value(QStringLiteral("step"), 1).toDouble();
         SuccessFunction::HalkIncorrectCall(step > 0 ? static_cast<quint32>(std::floor(step)) : 0);
     });
-    stage::Events::on(root, GameEventBridge::GAME_FINISH, root, [](stage::Event &e) {
+    auto finished = std::make_shared<bool>(false);
+    QPointer<QQuickItem> owner(root);
+    stage::Events::on(root, GameEventBridge::GAME_FINISH, root, [finished, owner](stage::Event &e) {
+        // The first finish starts the award; a game that finishes again would lock the back
+        // button again and put the award off for as long as it likes.
+        if (*finished)
+            return;
+        *finished = true;
         double delay = 0.5;
         if (auto *g = dynamic_cast<GameEventBridge *>(&e))
             delay = g->delayForshowDialog;
         else if (e.data.contains(QStringLiteral("delayForshowDialog")))
             delay = e.data.value(QStringLiteral("delayForshowDialog")).toDouble();
         stage::BackControl::instance().setTakingPresses(false);
+        if (owner) {
+            stage::Tween::delayedCall(BACK_LOCK_SECONDS, owner.data(), [] {
+                stage::BackControl &back = stage::BackControl::instance();
+                if (back.showing() && !back.takingPresses())
+                    back.setTakingPresses(true);
+            });
+        }
         SuccessFunction::FinalAttack(delay > 0 ? static_cast<quint32>(std::floor(delay)) : 0);
     });
 }
 
-// Shown when the watchdog had to stop a game: "This game did not work properly and was closed."
+// Shown when a game had to be closed: "This game did not work properly and was closed."
 const QString GAME_STOPPED_MESSAGE = QStringLiteral("این بازی درست کار نکرد و بسته شد.");
 
 // A game that ran away goes at once (its memory with it), and the child is led back as the back
-// button would lead them: to the book page it was opened from.
+// button would lead them: to the book page it was opened from, with a button that takes presses
+// (the game may have locked it with its finish, and no award will come to free it).
 void stopGame(stage::Module *module)
 {
     if (module != state().current)
@@ -100,6 +120,8 @@ void stopGame(stage::Module *module)
     delete module;
     ToastManager::show(GAME_STOPPED_MESSAGE);
     stage::BackControl::instance().action();
+    if (stage::BackControl::instance().showing())
+        stage::BackControl::instance().setTakingPresses(true);
 }
 
 void onLoaded(stage::Module *module)
@@ -272,6 +294,12 @@ void XLoading::warmUpWhenIdle()
     QQuickWindow *window = MainLoader ? MainLoader->window() : nullptr;
     if (!window || state().warmer)
         return;
+    // A game's process takes a while to start: one is made ready once the first picture is up.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+        QObject::disconnect(*once);
+        stage::GameProcess::prepareSpareSoon(500);
+    });
     state().warmer = new IdleWarmer(window, warmUpSteps());
 }
 
@@ -311,6 +339,12 @@ bool XLoading::loadMovie(const QString &FileName)
         state().shownPage = FileName;
         state().shownWithBack = stage::BackControl::instance().showing();
         onLoaded(m);
+    });
+    // A game whose process had to be stopped before it showed: the child is told, and stays on
+    // the page it tapped it on.
+    QObject::connect(load, &stage::ModuleLoad::stopped, load, [load] {
+        if (state().pending == load)
+            ToastManager::show(GAME_STOPPED_MESSAGE);
     });
     // A page that cannot be opened changes nothing: the back button keeps routing from the page
     // still shown, and is not left showing over a page that has none.
