@@ -51,14 +51,15 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"0\r\n\r\n")
             self.close_connection = True
         elif p == "/slow":
-            # total bytes in chunks, one chunk every `every` ms
+            # `chunks` chunks of `size` bytes, one every `every` ms
             chunks = int(q.get("chunks", "5"))
             every = int(q.get("every", "100"))
+            size = int(q.get("size", "10"))
             self.send_response(200)
-            self.send_header("Content-Length", str(chunks * 10))
+            self.send_header("Content-Length", str(chunks * size))
             self.end_headers()
             for _ in range(chunks):
-                self.wfile.write(b"s" * 10)
+                self.wfile.write(b"s" * size)
                 self.wfile.flush()
                 time.sleep(every / 1000.0)
         elif p == "/stall":
@@ -73,8 +74,10 @@ class Handler(BaseHTTPRequestHandler):
         elif p == "/big":
             self.send_body(200, BIG)
         elif p == "/redirect-out":
+            # Plain http off loopback, which the client refuses; 0.0.0.0 still reaches this
+            # server, so a client that followed it would get the file.
             self.send_response(302)
-            self.send_header("Location", "http://192.0.2.1/elsewhere")
+            self.send_header("Location", "http://0.0.0.0:%d/file" % self.server.server_address[1])
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif p == "/redirect-in":

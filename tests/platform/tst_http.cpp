@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -161,7 +163,7 @@ private Q_SLOTS:
         QTest::newRow("timeout") << "/slow?chunks=20&every=100" << -1 << 300 << qint64(1 << 20);
         QTest::newRow("over maxBytes") << "/big" << 200 << 10000 << qint64(1 << 20);
         QTest::newRow("over small cap") << "/file" << 200 << 5000 << qint64(4);
-        QTest::newRow("redirect to plain remote") << "/redirect-out" << -1 << 5000 << qint64(1 << 20);
+        QTest::newRow("redirect to plain http off loopback") << "/redirect-out" << -1 << 5000 << qint64(1 << 20);
         QTest::newRow("connection refused") << "closed-port" << 0 << 5000 << qint64(1 << 20);
     }
     void failuresGiveExactlyOneFailure()
@@ -231,6 +233,19 @@ private Q_SLOTS:
         QTRY_COMPARE(calls.results.size(), 1);
         QVERIFY2(calls.results[0].ok, qPrintable(calls.results[0].error));
         QCOMPARE(calls.results[0].body, QByteArray("hello file\n"));
+    }
+
+    // The refused redirect of the rows above leads to a file that is there: only the policy
+    // stops it.
+    void refusedRedirectTargetIsReachable()
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(QStringLiteral("http://0.0.0.0:%1/file").arg(QUrl(m_base).port())));
+        QNetworkReply *reply = nam.get(req);
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->readAll(), QByteArray("hello file\n"));
+        delete reply;
     }
 
     void refusedUrlFailsLaterNotInline()
@@ -342,7 +357,24 @@ private Q_SLOTS:
         QTest::newRow("short body") << "/short" << 5000;
         QTest::newRow("stall") << "/stall?s=3" << 300;
         QTest::newRow("refused") << "refused" << 5000;
+        QTest::newRow("redirect to plain http off loopback") << "/redirect-out" << 5000;
     }
+    // The stall limit counts from the last data: a download that keeps coming may take far longer.
+    void steadyDownloadOutlastsTheStallLimit()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("steady.txt");
+        QList<HttpResult> results;
+        QElapsedTimer t;
+        t.start();
+        HttpDownload::start(url("/slow?chunks=12&every=100"), target, this, nullptr,
+                            [&](const HttpResult &r) { results << r; }, {30000, 0, 400});
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 8000);
+        QVERIFY2(results[0].ok, qPrintable(results[0].error));
+        QVERIFY(t.elapsed() > 800);
+        QCOMPARE(QFileInfo(target).size(), qint64(120));
+    }
+
     void failedRedownloadKeepsGoodFile()
     {
         QFETCH(QString, path);
@@ -400,20 +432,27 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 
-    // A disk that fills up before the last bytes are on it fails the download.
+    // A disk that fills up before the last bytes are on it fails the download, at once: the
+    // rest of the file is not fetched first. (Chunks bigger than the file's write buffer, so a
+    // write meets the full disk when it is made.)
     void downloadOnAFullDiskKeepsTheGoodFile()
     {
         QTemporaryDir dir;
         const QString target = dir.filePath("good.txt");
         { QFile f(target); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("good old content"); }
         QList<HttpResult> results;
+        qint64 received = 0;
+        const qint64 whole = 20 * 40000;
         {
             testenv::FileSizeLimit full(20);
-            HttpDownload::start(url("/slow?chunks=4&every=10"), target, this, nullptr,
+            HttpDownload::start(url("/slow?chunks=20&every=50&size=40000"), target, this,
+                                [&](qint64 got, qint64) { received = got; },
                                 [&](const HttpResult &r) { results << r; });
-            QTRY_COMPARE(results.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 8000);
         }
         QVERIFY(!results[0].ok);
+        QVERIFY2(results[0].error.contains("disk"), qPrintable(results[0].error));
+        QVERIFY2(received < whole / 2, qPrintable(QStringLiteral("went on to %1 of %2 bytes").arg(received).arg(whole)));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("good old content"));
