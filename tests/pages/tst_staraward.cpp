@@ -234,6 +234,49 @@ private Q_SLOTS:
         platform::group("holder")->setVolume(1);
     }
 
+    // Hiding the shown overlay undoes the whole award by itself, whoever hides it: the wrong
+    // answers are forgotten (the next game's stars are its own), the stars go out, the game's
+    // sound comes back over 1 s.
+    void hidingTheOverlayUndoesTheAward()
+    {
+        ticker().setManual(true);
+        Model::getInstance().TotalIncorrect = 2;
+        platform::group("holder")->setVolume(0.0);
+        Coins::Show(1);
+        ticker().advance(2000 + 700);
+        QCOMPARE(litStarsOnScreen(), 1);
+        Coins::hide();
+        QVERIFY(!Coins::instance->clip()->isVisible());
+        QCOMPARE(Coins::instance->clip()->currentFrame(), 1);
+        QCOMPARE(litStarsOnScreen(), 0);
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+        QCOMPARE(SuccessFunction::starsFor(Model::getInstance().TotalIncorrect), 3u);
+        ticker().advance(500);
+        QVERIFY(platform::group("holder")->volume() > 0.2 && platform::group("holder")->volume() < 0.8);
+        ticker().advance(600);
+        QCOMPARE(platform::group("holder")->volume(), 1.0);
+    }
+
+    // Leaving while the game's sound fades before the overlay (the watchdog stopping the game, or
+    // the back action): no overlay comes, and the book page is heard again.
+    void leavingDuringTheFadeBringsTheSoundBack()
+    {
+        playGame(1);
+        ticker().setManual(true);
+        ticker().advance(2000 + 50);   // the result is stored, the sound fading
+        QCOMPARE(storedStar("gpz1-01") > 0, true);
+        ticker().advance(500);
+        const double midFade = platform::group("holder")->volume();
+        QVERIFY2(midFade > 0.2 && midFade < 0.8, qPrintable(QString::number(midFade)));
+        BackButtonClip::action();
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
+        ticker().advance(1100);
+        QCOMPARE(platform::group("holder")->volume(), 1.0);
+        ticker().advance(3000);
+        QVERIFY(!Coins::instance->clip()->isVisible());
+        QCOMPARE(Model::getInstance().TotalIncorrect, 0u);
+    }
+
     void closingTheOverlayShowsAReadyAdvert()
     {
         testenv::ReadyAdvert advert;
