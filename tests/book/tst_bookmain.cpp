@@ -424,6 +424,46 @@ private Q_SLOTS:
         QVERIFY(stage::mouseEnabled(stage::findDescendant(chooser, QStringLiteral("_mc1"))));
     }
 
+    // The seven lesson buttons stand in two rows, four over three, each row centred on the
+    // chooser, none over another, all on the screen.
+    void chooserRowsAreBalanced()
+    {
+        Page env(structure());
+        BookMain *page = env.open();
+        QVERIFY(page);
+        QQuickItem *chooser = stage::child(page->root(), QStringLiteral("select_lesson_mc"));
+        tap(stage::childPath(page->root(), "lside_mc.selectlesson_mc"));
+        QVERIFY(chooser->isVisible());
+        QMap<int, QList<QRectF>> rows;   // by the row's top on screen
+        QList<QRectF> all;
+        QQuickItem *contentItem = page->root()->window()->contentItem();
+        for (int i = 1; i <= 7; ++i) {
+            QQuickItem *b = stage::findDescendant(chooser, QStringLiteral("_mc%1").arg(i));
+            QVERIFY(b);
+            const QRectF r = b->mapRectToItem(contentItem, QRectF(0, 0, b->width(), b->height()));
+            QVERIFY2(QRectF(0, 0, 1280, 720).contains(r), qPrintable(QStringLiteral("button %1 off the screen").arg(i)));
+            for (const QRectF &other : std::as_const(all))
+                QVERIFY2(!other.intersects(r.adjusted(1, 1, -1, -1)), qPrintable(QStringLiteral("button %1 covers another").arg(i)));
+            all << r;
+            rows[qRound(r.top())] << r;
+        }
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.first().size(), 4);
+        QCOMPARE(rows.last().size(), 3);
+        const QRectF area = chooser->mapRectToItem(contentItem, QRectF(0, 0, 1280, 720));
+        for (const QList<QRectF> &row : std::as_const(rows)) {
+            QRectF span;
+            for (const QRectF &r : row)
+                span = span.united(r);
+            QVERIFY2(qAbs(span.center().x() - area.center().x()) < 2,
+                     qPrintable(QStringLiteral("row centred at %1, the chooser at %2").arg(span.center().x()).arg(area.center().x())));
+        }
+        // Right to left, as the child reads: lesson 1 at the top right.
+        QCOMPARE(all[0].top(), rows.firstKey() * 1.0);
+        QVERIFY(all[0].left() > all[1].left());
+        tap(stage::child(chooser, "exit_mc"));
+    }
+
     void returnFromGameKeepsPlaceAndHighlights()
     {
         Page env(structure());
@@ -472,6 +512,18 @@ private Q_SLOTS:
         QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_FILE_EXIST_ERROR});
         QCOMPARE(list[2]->currentFrame(), 1);
         QVERIFY(!part(list[2], "remove_mc")->isVisible());
+
+        // A folder where the item's file would be is no file: the cell offers the download.
+        QVERIFY(QDir().mkpath(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
+        page = env.open();
+        list = cells(page);
+        QCOMPARE(list[2]->currentFrame(), 1);
+        QVERIFY(!part(list[2], "remove_mc")->isVisible());
+        toasts().clear();
+        tap(part(list[2], "hit_mc"));
+        QCOMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_FILE_EXIST_ERROR});
+        QCOMPARE(XLoading::LastRequest, QStringLiteral("book"));
+        QVERIFY(QDir().rmdir(env.lessonFolder() + QStringLiteral("gpz1-02.dpm")));
 
         // A stored lesson video opens the video page with its native path.
         QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
@@ -622,6 +674,62 @@ private Q_SLOTS:
         QVERIFY(!part(cell, "remove_mc")->isVisible());
         QVERIFY(part(cell, "download_mc")->isVisible());
         QVERIFY(BackButtonClip::showing);
+    }
+
+    // A stored item whose new download fails still looks stored, and its file is kept.
+    void failedRedownloadKeepsTheStoredLook()
+    {
+        pointAtServer();
+        Page env(structure());
+        const QString stored = env.lessonFolder() + QStringLiteral("imch-01.dpm");   // not on the server
+        QVERIFY(Page::store(stored, "the stored game"));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[3];
+        QCOMPARE(cell->currentFrame(), 100);
+        tap(part(cell, "download_mc"));
+        QCOMPARE(clip(stage::findDescendant(DialogBox::instance->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        toasts().clear();
+        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
+        QTRY_COMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QVERIFY(stage::mouseEnabled(part(cell, "download_mc")));
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the stored game"));
+    }
+
+    // A question answered is over: a "no" to deleting is not taken up again by the "yes" that
+    // asks for a new download of the same item.
+    void anAnsweredDialogActsNoMore()
+    {
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(structure());
+        const QString stored = env.lessonFolder() + QStringLiteral("gpz1-01.dpm");
+        QVERIFY(Page::store(stored, "old"));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[1];
+        DialogBox *dialog = DialogBox::instance;
+        tap(part(cell, "remove_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
+        tap(stage::findDescendant(dialog->item(), "no_mc"));
+        QVERIFY(QFile::exists(stored));
+        tap(part(cell, "download_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
+        QVERIFY(cell->property("inProgress").toBool());
+        QVERIFY(QFile::exists(stored));   // the old file stays until the new one is whole
+        QVERIFY(part(cell, "download_mc")->isVisible());
+        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->property("inProgress").toBool(), 10000);
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "download_mc")->isVisible());
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("count_apples"));
     }
 
     void downloadAllOpensOnlyWithAList()
