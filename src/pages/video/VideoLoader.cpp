@@ -78,8 +78,18 @@ void MediaVideoLoader::makePlayer()
     }
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         // An end that comes after a rewind was asked for is the old end, not a new one.
-        if (status == QMediaPlayer::EndOfMedia && !seekPending())
-            m_atEnd = true;
+        if (status == QMediaPlayer::EndOfMedia && !seekPending()) {
+            // The old end can also come once the rewind has landed (the player reports the
+            // place it went back to, not the end) and stop the pipeline: a replay pressed in
+            // that moment is started again instead of being ended.
+            if (m_wantsPlay && m_player->position() < m_player->duration() - END_TOLERANCE_MS)
+                QMetaObject::invokeMethod(this, [this] {
+                    if (m_wantsPlay && m_player && m_player->playbackState() != QMediaPlayer::PlayingState)
+                        play();
+                }, Qt::QueuedConnection);
+            else
+                m_atEnd = true;
+        }
         checkLoaded();
     });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64) { checkLoaded(); });

@@ -68,6 +68,7 @@ public:
 
 private:
     static constexpr int START_AT_LATEST_MS = 100;
+    static constexpr qint64 END_TOLERANCE_MS = 250;   // a real end is told at the duration
     void makePlayer();
     void start();
     void checkLoaded();
