@@ -138,6 +138,24 @@ private Q_SLOTS:
         QTest::newRow("percent sign before a number on its own") << QStringLiteral("%10") << QStringLiteral("%10");
         QTest::newRow("percent sign reads after a number in Persian text")
             << QString::fromUtf8("ب 50% ب") << (units({0xFE8F}) + QStringLiteral(" %50 ") + units({0xFE8F}));
+        // Several spaces after a Latin run: before a symbol they go in front with it (as fribidi
+        // has it too), before more Latin they stay inside the run.
+        QTest::newRow("Latin run, several spaces, then a symbol")
+            << QString::fromUtf8("abc   \u2590") << QString::fromUtf8("\u2590   abc");
+        QTest::newRow("Latin run, several spaces, then a sign, in Persian text")
+            << QString::fromUtf8("ب abc   !") << (QStringLiteral("!   abc ") + units({0xFE8F}));
+        QTest::newRow("Latin run, several spaces, then Latin again")
+            << QStringLiteral("abc   ab") << QStringLiteral("abc   ab");
+        // The last Persian digit takes its signs as every other digit does: with the number on
+        // its own, or after a Latin word; after Persian letters the sign reads after it.
+        QTest::newRow("Persian nine keeps its percent sign") << QString::fromUtf8("۹%") << QString::fromUtf8("۹%");
+        QTest::newRow("Persian zero keeps its percent sign") << QString::fromUtf8("۰%") << QString::fromUtf8("۰%");
+        QTest::newRow("Persian nine keeps its dollar sign") << QString::fromUtf8("$۹") << QString::fromUtf8("$۹");
+        QTest::newRow("Persian nine keeps its number sign") << QString::fromUtf8("#۹") << QString::fromUtf8("#۹");
+        QTest::newRow("Persian nine and its sign after a Latin word")
+            << QString::fromUtf8("ab ۹%") << QString::fromUtf8("ab ۹%");
+        QTest::newRow("Persian nine after a Persian letter takes the sign on its left")
+            << QString::fromUtf8("ب ۹% ب") << (units({0xFE8F}) + QString::fromUtf8(" %۹ ") + units({0xFE8F}));
         QTest::newRow("numbers with only a space between stay one run, as written")
             << QString::fromUtf8("ب 12 34") << (QStringLiteral("12 34 ") + units({0xFE8F}));
     }

@@ -241,6 +241,22 @@ private Q_SLOTS:
             const QString out = fs.convert(f.get(), words.mid(0, 3).join(QLatin1Char(' ')));
             QCOMPARE(out, two + QLatin1Char('\r') + kBand + s[2] + QLatin1Char('\r'));
         }
+        // The band's last word filling the line to the last bit stays on it: one line.
+        {
+            const QString all = s[2] + QLatin1Char(' ') + s[1] + QLatin1Char(' ') + s[0];
+            const qreal len = probe.measure(all);
+            qreal fw = len + 8;
+            while (fw - 8 < len)
+                fw = std::nextafter(fw, 1e9);
+            while (fw - 8 > len)
+                fw = std::nextafter(fw, -1e9);
+            QCOMPARE(fw - 8, len);
+            auto f = field(0);
+            f->setWidth(fw);
+            FarsiStyle fs;
+            const QString out = fs.convert(f.get(), words.mid(0, 3).join(QLatin1Char(' ')));
+            QCOMPARE(out, kBand + all + QLatin1Char('\r'));
+        }
         // Narrower than half the width when the next word pushes it out: no fillers; a single
         // pushed-out word has nowhere to take them either.
         {
@@ -295,32 +311,43 @@ private Q_SLOTS:
     void justificationPasses_data()
     {
         QTest::addColumn<qreal>("need");
+        QTest::addColumn<bool>("lead");   // the line begins with a space, as every justified line does
         QTest::addColumn<int>("fillers");
-        QTest::newRow("need 3.4: two passes, four fillers") << 3.4 << 4;
-        QTest::newRow("need 2: one pass, two fillers") << 2.0 << 2;
-        QTest::newRow("need 0.5: one filler") << 0.5 << 1;
+        QTest::newRow("need 3.4: two passes, four fillers") << 3.4 << true << 4;
+        QTest::newRow("need 3: the fourth filler exceeds it") << 3.0 << true << 4;
+        QTest::newRow("need 2: one pass, two fillers") << 2.0 << true << 2;
+        QTest::newRow("need 1: the second filler exceeds it") << 1.0 << true << 2;
+        QTest::newRow("need 0.5: one filler") << 0.5 << true << 1;
+        QTest::newRow("no leading space: the first piece takes none") << 2.0 << false << 2;
     }
 
     void justificationPasses()
     {
         QFETCH(qreal, need);
+        QFETCH(bool, lead);
         QFETCH(int, fillers);
         auto f = field(1000);
         QVERIFY(f);
         OpenFixer fx;
         fx.TF = f.get();
         fx.takeFieldMetrics();
-        // Pieces "", a, b, c: the middle two are eligible.
-        const QString line = QLatin1Char(' ') + fx.convertText(QString::fromUtf8("باغ مدرسه کتاب"));
+        // Pieces "", a, b, c: the middle two are eligible; without the lead a, b, c: only b.
+        const QString line = (lead ? QStringLiteral(" ") : QString()) + fx.convertText(QString::fromUtf8("باغ مدرسه کتاب"));
         const qreal len = fx.measure(line);
         const qreal unit = fx.measure(QString(kPerMille));
         const QString out = fx.justify(line, len, len + need * unit);
         QCOMPARE(out.count(kPerMille), fillers);
         const QStringList pieces = out.split(QLatin1Char(' '));
-        QCOMPARE(pieces.size(), 4);
-        QCOMPARE(pieces.at(1).count(kPerMille), (fillers + 1) / 2);
-        QCOMPARE(pieces.at(2).count(kPerMille), fillers / 2);
-        QVERIFY(pieces.at(3).count(kPerMille) == 0);
+        if (lead) {
+            QCOMPARE(pieces.size(), 4);
+            QCOMPARE(pieces.at(1).count(kPerMille), (fillers + 1) / 2);
+            QCOMPARE(pieces.at(2).count(kPerMille), fillers / 2);
+        } else {
+            QCOMPARE(pieces.size(), 3);
+            QCOMPARE(pieces.at(0).count(kPerMille), 0);
+            QCOMPARE(pieces.at(1).count(kPerMille), fillers);
+        }
+        QVERIFY(pieces.last().count(kPerMille) == 0);
         QCOMPARE(withoutFillers(out), line);
     }
 

@@ -263,14 +263,17 @@ private Q_SLOTS:
         };
         Panel *panel = page()->panel();
         QSet<uint> seen;
+        // The last lessons of the two books (12 and 7) too.
         const QList<std::pair<QString, int>> road = {
-            {"Mathematics", 2}, {"Mathematics", 5}, {"Science", 2}, {"Science", 3}, {"Mathematics", 2}};
+            {"Mathematics", 2}, {"Mathematics", 5}, {"Mathematics", 12}, {"Science", 2}, {"Science", 3},
+            {"Science", 7}, {"Mathematics", 2}};
         for (const auto &[book, lesson] : road) {
             if (model().AttackBook != book) {
                 wsfix::tap(page()->bookSelector()->button(book));   // the book starts at lesson 1
                 QCOMPARE(int(model().Max_L), questions(book, 1));
             }
             wsfix::tap(panel->box(lesson));
+            QVERIFY(questions(book, lesson) > 0);
             QCOMPARE(int(model().Max_L), questions(book, lesson));
             seen.insert(model().Max_L);
         }
@@ -333,6 +336,25 @@ private Q_SLOTS:
         QVERIFY(model().ScrollManager);
         // The count box stays in front of the sheets.
         QVERIFY(stage::childIndex(page()->countBox()->component()) > stage::childIndex(page()->sheets()));
+    }
+
+    // The sheets take every question of the lesson once however many are asked for: the page's
+    // draw stops at what the lesson holds by itself, whoever set the count (the panel caps it too).
+    void aCountAboveTheLessonPutsEveryQuestionOnce()
+    {
+        wsfix::Stage s(3);
+        QVERIFY(open(s, 3));
+        QCOMPARE(model().Max_L, 7u);
+        model().AttackLesson = 1;
+        model().QuestionL = 50;
+        model().QuestionM = 0;
+        model().QuestionH = 0;
+        page()->ShowExam();
+        QSet<QQuickItem *> placed;
+        for (QQuickItem *sheet : sheets())
+            for (QQuickItem *q : questionsOn(sheet))
+                placed << q;
+        QCOMPARE(placed.size(), 7);
     }
 
     void threeQuestionsGiveOneSheet()
