@@ -107,8 +107,11 @@ ModuleLoad::~ModuleLoad()
     m_cancelled = true;
     delete m_component;
     delete m_view.data();
-    if (m_process)
+    if (m_process) {
+        // A game that did not come (superseded, failed, stopped) took the spare too.
         m_process->quit();
+        GameProcess::prepareSpareSoon(1000);
+    }
 }
 
 void ModuleLoad::cancel()

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QCOMPARE(pagestest::currentModuleName(), QStringLiteral("book"));
         QCOMPARE(XLoading::CurrentPage, QStringLiteral("book"));
         QVERIFY(BackButtonClip::takingPresses());
+        // The next game finds a process ready again.
+        QTRY_VERIFY_WITH_TIMEOUT(stage::GameProcess::spare() && stage::GameProcess::spare()->state() == stage::GameProcess::State::Ready, 5000);
         // Back from the book page it stayed on: the lesson item was never open.
         Model::getInstance().Spider_enter_book_part = false;
         pressBackTo(QStringLiteral("main"));
