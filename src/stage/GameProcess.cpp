@@ -410,10 +410,13 @@ void GameProcess::note(const QString &text)
     // Every child says the same things (its limits, a kernel without Landlock): each line once a
     // run, and a chatty child only so much.
     static QSet<QString> said;
-    if (++m_notes > MAX_NOTES || said.contains(text))
+    const QString line = text.left(500);
+    if (++m_notes > MAX_NOTES || said.contains(line))
         return;
-    said.insert(text);
-    qDebug().noquote() << "game process:" << text.left(500);
+    // Remembered up to a bound: a long run of games that each say something new stays small.
+    if (said.size() < 2000)
+        said.insert(line);
+    qDebug().noquote() << "game process:" << line;
 }
 
 void GameProcess::queueOrSend(Msg type, const QList<QVariant> &fields, int fd)
