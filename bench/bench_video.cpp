@@ -1,4 +1,4 @@
-// First picture of a video: the video page opened from the main menu ten times in one run of the
+// First picture of a video: the video page opened from the book page ten times in one run of the
 // whole app in a real window (run it under Xvfb: VideoOutput draws nothing offscreen), each time
 // from the page being built (in the page holder) to the video's first frame reaching the player's
 // sink and to the first window frame drawn after it. The first open is the first video of the
@@ -88,11 +88,15 @@ int main(int argc, char **argv)
                 qgetenv("DORVI_AUDIO") == "real" ? "to a null sink" : "none (fake audio)", musicOff ? "off" : "on",
                 freshRegistry ? "made in this run (a fresh home)" : "kept from an earlier run");
     runFor(3000);   // the main menu has drawn and its music runs
-    // The idle warm-up has time to end: a child looks at the menu for a moment before a tap.
+    // Videos are opened from a list: the book page's lesson. The idle warm-up has time to end, a
+    // child looks at the list for a moment before a tap.
+    XLoading::loadMovie(QStringLiteral("book"));
+    runFor(2000);
     QElapsedTimer warm;
     warm.start();
     while (XLoading::warmingUp() && warm.elapsed() < 30000)
         runFor(50);
+    runFor(1000);   // the warm-up's own video is still being played by then
 
     QList<double> toFrame, toShown;
     for (int round = 0; round < 10; ++round) {
@@ -137,7 +141,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (player && player->videoSink())
             player->videoSink()->disconnect();
-        XLoading::loadMovie(QStringLiteral("main"));
+        XLoading::loadMovie(QStringLiteral("book"));
         waitUntil([] { return !XLoading::hasPendingLoad(); }, 5000);
         runFor(1500);
     }

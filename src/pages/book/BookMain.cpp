@@ -9,6 +9,7 @@
 #include "pages/mother/BackButtonClip.h"
 #include "pages/pdf/PdfViewer.h"
 #include "pages/player/Mp3PlayerMain.h"
+#include "platform/Audio.h"
 #include "platform/FileUtil.h"
 #include "platform/LoaderRegistry.h"
 #include "platform/NativeServices.h"
@@ -167,6 +168,11 @@ void BookMain::initStage()
     m_started = true;
     checkEmptyUnit();
     initItemPosition();
+    // Its videos open in a page whose first picture would wait for the media backend and the
+    // decoders: they are made ready while the child looks at the list (not on the main menu,
+    // where they would cost every start some 30 MB).
+    if (!platform::isFakeBackend())
+        XLoading::warmWhenIdle(QStringLiteral("media:warmup"));
 
     QQuickItem *chooser = child(QStringLiteral("select_lesson_mc"));
     QQuickItem *side = child(QStringLiteral("lside_mc"));

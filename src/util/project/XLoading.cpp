@@ -168,9 +168,6 @@ QStringList warmUpSteps()
     QStringList steps = {QStringLiteral("page:book")};
     for (const char *symbol : {"cell_mc", "logo_mc", "main_island", "lesson_button_mc", "dialog_mc", "download_dialog_mc"})
         steps << QStringLiteral("symbol:") + QLatin1String(symbol);
-    // The media backend and the video decoders, which the first video would load (not headless).
-    if (!platform::isFakeBackend())
-        steps << QStringLiteral("media:warmup");
     const quint32 grade = Model::getInstance().Section;
     if (grade < 1 || grade > 5)
         return steps;
@@ -234,6 +231,12 @@ class IdleWarmer : public QObject
 public:
     static constexpr int QUIET_MS = 1500;  // no frame for this long: nothing moves, nobody taps
     static constexpr int GAP_MS = 16;      // between two steps, for input and timers
+
+    void add(const QString &step)
+    {
+        if (!m_steps.contains(step))
+            m_steps << step;
+    }
 
     IdleWarmer(QQuickWindow *window, QStringList steps)
         : QObject(window)
@@ -301,6 +304,18 @@ void XLoading::warmUpWhenIdle()
         stage::GameProcess::prepareSpareSoon(500);
     });
     state().warmer = new IdleWarmer(window, warmUpSteps());
+}
+
+void XLoading::warmWhenIdle(const QString &step)
+{
+    QQuickWindow *window = MainLoader ? MainLoader->window() : nullptr;
+    if (!window)
+        return;
+    if (auto *warmer = static_cast<IdleWarmer *>(state().warmer.data())) {
+        warmer->add(step);
+        return;
+    }
+    state().warmer = new IdleWarmer(window, {step});
 }
 
 void XLoading::registerWarmStep(const QString &kind, std::function<void(const QString &)> run)

@@ -40,6 +40,9 @@ public:
     // A kind of warm-up step a page brings ("bank:<symbol>" for the worksheet builders' question
     // banks): run is called with the step's name.
     static void registerWarmStep(const QString &kind, std::function<void(const QString &name)> run);
+    // One more step for the idle warm-up ("kind:name"), run once the window is quiet again;
+    // pages ask for what only they lead to (the video backend from the pages that list videos).
+    static void warmWhenIdle(const QString &step);
     // Renewing it drops the current module and any pending load.
     struct State;
 };
