@@ -266,7 +266,8 @@ void TestGameLimits::openingManyFiles()
     ChildRun child(probeProgram());
     const int got = report(child, probeGame(dir, QStringLiteral("probe.openMany(300)"))).toInt();
     QVERIFY2(got > 0 && got < 128, qPrintable(QString::number(got)));
-    // None at 128 or above but what the child got from this process's own environment.
+    // It holds them still: none at 128 or above but what the child got from this process's own
+    // environment.
     const QStringList ours = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
     for (const QString &fd : QDir(QStringLiteral("/proc/%1/fd").arg(child.pid())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
         QVERIFY2(fd.toInt() < 128 || ours.contains(fd), qPrintable(fd));

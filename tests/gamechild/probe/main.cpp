@@ -96,12 +96,17 @@ public:
         return got;
     }
     Q_INVOKABLE QString killParent() { return result(::kill(::getppid(), SIGKILL) == 0); }
-    // Opens descriptors until the system refuses; how many it got.
+    // Opens descriptors until the system refuses; how many it got. The last few are closed
+    // again, so that the rest of the run (and a sanitizer's own pipes) has some.
     Q_INVOKABLE int openMany(int count)
     {
-        int got = 0;
-        while (got < count && ::fcntl(0, F_DUPFD_CLOEXEC, 0) >= 0)
-            ++got;
+        QList<int> fds;
+        int fd = -1;
+        while (fds.size() < count && (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0)
+            fds << fd;
+        const int got = int(fds.size());
+        for (int i = 0; i < 8 && !fds.isEmpty(); ++i)
+            ::close(fds.takeLast());
         return got;
     }
 };
