@@ -130,6 +130,8 @@ private Q_SLOTS:
         stage::Ticker::instance().setFrameRate(30);
         XLoading::CurrentPage = XLoading::LastRequest = page;
         BackButtonClip::show();
+        // Where the button says a press leads is where the press goes.
+        QCOMPARE(BackButtonClip::routeFor(page), expected);
 
         BackButtonClip::action();
 
@@ -358,13 +360,16 @@ private Q_SLOTS:
         m.Spider_enter_book_part = true;
         m.TotalIncorrect = 0;
         const int before = SuccessFunction::finalAttackCount;
+        stage::Ticker::instance().setManual(true);
         SuccessFunction::FinalAttack(0);
         QCOMPARE(SuccessFunction::finalAttackCount, before + 1);
         QVERIFY(SuccessFunction::isPending());
         BackButtonClip::action();
         QVERIFY(!SuccessFunction::isPending());
-        QTest::qWait(1300);
+        // Past the whole award on the stage's clock: the fade and the overlay's fade-in.
+        stage::Ticker::instance().advance(1000 + 2000 + 700);
         QVERIFY(!Coins::instance->clip()->isVisible());
+        QCOMPARE(Coins::instance->clip()->currentFrame(), 1);
     }
 };
 

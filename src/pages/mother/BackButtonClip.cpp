@@ -153,26 +153,54 @@ bool BackButtonClip::takingPresses()
     return control().takingPresses();
 }
 
-QString BackButtonClip::routeFor(const QString &page)
+namespace {
+
+// The back button's rules, first match wins: one table for where a press leads (routeFor) and
+// for what it does on the way (action).
+enum class BackRule { Cup, Main, LessonItem, Bank, Video, Phone, Home };
+
+BackRule ruleFor(const QString &page)
 {
     const Model &m = Model::getInstance();
     if (page == QLatin1String("cup"))
-        return m.ClickOnCupIconFromMainPage ? kMain : kBook;
+        return BackRule::Cup;
     if (page == kMain)
-        return QString();
+        return BackRule::Main;
     if (m.Spider_enter_book_part)
-        return kBook;
+        return BackRule::LessonItem;
     if (page == QLatin1String("lottery") || page == QLatin1String("film_animation"))
+        return BackRule::Bank;
+    if (page == QLatin1String("video"))
+        return BackRule::Video;
+    if (page == QLatin1String("phone"))
+        return BackRule::Phone;
+    return BackRule::Home;
+}
+
+} // namespace
+
+QString BackButtonClip::routeFor(const QString &page)
+{
+    const Model &m = Model::getInstance();
+    switch (ruleFor(page)) {
+    case BackRule::Cup:
+        return m.ClickOnCupIconFromMainPage ? kMain : kBook;
+    case BackRule::Main:
+        return QString();
+    case BackRule::LessonItem:
+        return kBook;
+    case BackRule::Bank:
         return QStringLiteral("bank");
-    if (page == QLatin1String("video")) {
+    case BackRule::Video:
         if (m.Spider_unit_name == QLatin1String("magic") || m.Spider_unit_name == QLatin1String("cartoon"))
             return QStringLiteral("film_animation");
         return m.Spider_unit_name;
-    }
-    if (page == QLatin1String("phone")) {
+    case BackRule::Phone:
         // Without a recorded opener the phone page was opened from the settings.
         return m.Prev_page_lotteryOrBuyOrChangePhoneNumber.isEmpty() ? QStringLiteral("setting")
                                                                      : m.Prev_page_lotteryOrBuyOrChangePhoneNumber;
+    case BackRule::Home:
+        break;
     }
     return kMain;
 }
@@ -181,22 +209,20 @@ void BackButtonClip::action()
 {
     Model &m = Model::getInstance();
     const QString page = XLoading::CurrentPage;
+    const QString target = routeFor(page);
 
-    if (page == QLatin1String("cup")) {                                   // 1
+    switch (ruleFor(page)) {
+    case BackRule::Cup:
+        XLoading::loadMovie(target);
         if (m.ClickOnCupIconFromMainPage) {
             m.ClickOnCupIconFromMainPage = false;
-            XLoading::loadMovie(kMain);
             hide();
-        } else {
-            XLoading::loadMovie(kBook);
         }
         return;
-    }
-    if (page == kMain) {                                                  // 2
+    case BackRule::Main:
         AnimateBubble::createBubble(m.exit_mc);
         return;
-    }
-    if (m.Spider_enter_book_part) {                                       // 3
+    case BackRule::LessonItem:
         m.Spider_enter_book_part = false;
         m.Anim_Lesson_Item = false;
         m.TotalIncorrect = 0;
@@ -205,15 +231,12 @@ void BackButtonClip::action()
         Coins::hide();
         if (SharedFunctionDevice::isDESKTOP())
             stage::Ticker::instance().setFrameRate(60);
-        XLoading::loadMovie(kBook);
+        XLoading::loadMovie(target);
         return;
-    }
-    if (page == QLatin1String("lottery") || page == QLatin1String("film_animation")) {   // 4
-        XLoading::loadMovie(QStringLiteral("bank"));
+    case BackRule::Bank:
+        XLoading::loadMovie(target);
         return;
-    }
-    if (page == QLatin1String("video")) {                                 // 5, 6
-        const QString target = routeFor(page);
+    case BackRule::Video:
         m.Spider_lesson_id = QStringLiteral("1");
         m.Anim_Lesson_Item = false;
         if (target.isEmpty()) {
@@ -225,20 +248,20 @@ void BackButtonClip::action()
         }
         XLoading::loadMovie(target);
         return;
-    }
-    if (page == QLatin1String("phone")) {                                 // 7
-        const QString target = routeFor(page);
+    case BackRule::Phone:
         m.Prev_page_lotteryOrBuyOrChangePhoneNumber.clear();
         XLoading::loadMovie(target);
         return;
+    case BackRule::Home:
+        break;
     }
-    hide();                                                               // 8
+    hide();
     m.Spider_lesson_id = QStringLiteral("1");
     m.Spider_file_name.clear();
     m.Spider_unit_name = QStringLiteral("learn");
     m.Anim_Lesson_Item = true;
     m.Prev_item_Click_Main.clear();
-    XLoading::loadMovie(kMain);
+    XLoading::loadMovie(target);
     if (!ProjectAdverts::playOnceAtime)
         ProjectAdverts::showAdsPlease();
 }
