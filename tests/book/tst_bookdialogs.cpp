@@ -2,6 +2,7 @@
 // the real content server.
 
 #include "book/BookFixture.h"
+#include "platform/Http.h"
 #include "pages/book/DialogBox.h"
 #include "pages/book/DownloadListDialogClip.h"
 #include "pages/mother/BackButtonClip.h"
@@ -68,6 +69,18 @@ class TestBookDialogs : public QObject
     {
         return m_server->base().toString() + QStringLiteral("assets/books/mathematics1/lesson1/") + file
                + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+    }
+
+    // The same slow file fetched now, to its end: a download stopped before would have ended
+    // (and written its file) by then.
+    bool wholeBodyCameAfter(const QString &url)
+    {
+        bool ok = false, done = false;
+        platform::HttpDownload::toMemory(QUrl(url), this, nullptr, [&](const platform::HttpResult &r) {
+            ok = r.ok;
+            done = true;
+        });
+        return QTest::qWaitFor([&] { return done; }, 10000) && ok;
     }
 
 private Q_SLOTS:
@@ -380,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(closed, 1);
         QVERIFY(!dialog->isDownloading());
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "info_mc"))->currentFrame(), 1);
-        QTest::qWait(1300);
+        QVERIFY(wholeBodyCameAfter(entry("gpz1-04.dpm", QStringLiteral("fault=slow"))));
         QVERIFY(!QDir(env.lessonFolder()).exists() || QDir(env.lessonFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
         // The page going away cancels a running queue too, without "dialog_close".
@@ -390,7 +403,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isDownloading());
         XLoading::loadMovie(QStringLiteral("blank"));
         QTRY_VERIFY(!DownloadListDialogClip::instance);
-        QTest::qWait(1300);
+        QVERIFY(wholeBodyCameAfter(entry("gpz1-04.dpm", QStringLiteral("fault=slow"))));
         QCOMPARE(closed, 1);
         QVERIFY(!QDir(env.lessonFolder()).exists() || QDir(env.lessonFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }

@@ -341,8 +341,12 @@ private Q_SLOTS:
         Outcome o;
         auto *context = new QObject;
         QVERIFY(post(m_php->url("/tag?tag=x&delay_ms=300"), {}, &o, "_ctx", false, context));
+        // The same reply asked for just after, by a request that lives: once it is in, the
+        // dropped one would have been in too.
+        Outcome later;
+        QVERIFY(post(m_php->url("/tag?tag=y&delay_ms=300"), {}, &later, "_ctx_later"));
         delete context;
-        QTest::qWait(800);
+        QTRY_COMPARE(later.completes, 1);
         QCOMPARE(o.completes + o.errors, 0);
         QVERIFY(!PostAndGetData::loader("_ctx"));
     }
@@ -352,8 +356,10 @@ private Q_SLOTS:
         Outcome a, b;
         QVERIFY(post(m_php->url("/tag?tag=a&delay_ms=200"), {}, &a, "_rel"));
         QVERIFY(post(m_php->url("/tag?tag=b"), {}, &b, "_rel"));
+        Outcome later;   // as in contextDeathDropsTheCallbacks
+        QVERIFY(post(m_php->url("/tag?tag=c&delay_ms=200"), {}, &later, "_rel_later"));
         PostAndGetData::release("_rel");
-        QTest::qWait(500);
+        QTRY_COMPARE(later.completes, 1);
         QCOMPARE(a.completes + a.errors + b.completes + b.errors, 0);
         QVERIFY(!PostAndGetData::loader("_rel"));
     }
