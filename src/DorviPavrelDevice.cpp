@@ -24,6 +24,7 @@
 #include "utility/usefulfunction/ToastManager.h"
 #include "utility/usefulfunction/network/PostAndGetData.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QQuickWindow>
 #include <QScreen>
@@ -183,6 +184,13 @@ void DorviPavrelDevice::PermissionIsOK()
     // Only one message box at a time: the new-features message waits for the next start.
     if (!showDamageNotice())
         showNewFeatureDialog();
+    // Results an earlier run could not save, now that the working copy is known good.
+    MyDb::flushPending();
+    // And what this run could not save, once more before it ends.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] {
+        MyDb::flushPending();
+        GlobalStorage::flushPending();
+    });
     startAdverts();
     openFirstPage();
     XLoading::warmUpWhenIdle();

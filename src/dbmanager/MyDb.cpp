@@ -2,9 +2,11 @@
 
 #include "BuildConfig.h"
 #include "model/Model.h"
+#include "platform/AppState.h"
 #include "platform/FileUtil.h"
 #include "platform/NativeServices.h"
 #include "utility/usefulfunction/SharedFunctionDevice.h"
+#include "utility/usefulfunction/StorageAlarm.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +15,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -193,32 +198,19 @@ std::optional<qint64> wholeNumber(const QString &text)
     return n;
 }
 
-DbStatus insertNamed(const char *op, const char *sql, const QString &name, const QString &number,
-                     bool withSection)
+void bindItem(Connection &c, int first, const QString &section, const QString &book, const QString &lesson,
+              const QString &item)
 {
-    const std::optional<qint64> n = wholeNumber(number);
-    if (!n)
-        return fail(MyDb::ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(number), op);
-    Connection c(op);
-    if (DbStatus s = c.prepare(sql); !s.ok())
-        return s;
-    c.bind(1, name);
-    if (withSection) {
-        c.bind(2, sectionText());
-        c.bind(3, *n);
-    } else {
-        c.bind(2, *n);
-    }
-    return c.run();
+    c.bind(first, section);
+    c.bind(first + 1, book);
+    c.bind(first + 2, lesson);
+    c.bind(first + 3, item);
 }
 
 void bindCurrentItem(Connection &c, int first)
 {
     const Model &m = Model::getInstance();
-    c.bind(first, sectionText());
-    c.bind(first + 1, m.Spider_book_name);
-    c.bind(first + 2, m.Spider_lesson_id);
-    c.bind(first + 3, m.Spider_file_name);
+    bindItem(c, first, sectionText(), m.Spider_book_name, m.Spider_lesson_id, m.Spider_file_name);
 }
 
 } // namespace
@@ -370,50 +362,232 @@ MyDb::Repair MyDb::checkWorkingCopy()
     return r;
 }
 
-DbResult<quint32> MyDb::countCurrentItem()
+// One save, with every value it needs, so it can wait in the queue and be written later.
+struct MyDb::Write
 {
-    Connection c("getLastStarSaved");
-    if (DbStatus s = c.prepare(
-                       "SELECT COUNT(*) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
-                       "AND lesson_id = ?3 AND file_name = ?4");
-        !s.ok())
-        return failed<quint32>(s);
-    bindCurrentItem(c, 1);
+    QString op; // star, bank, film, lottery, timetable, deletestars
+    QString section, book, lesson, item, name, text;
+    qint64 number = 0;
+
+    QJsonObject toJson() const
+    {
+        return {{"op", op}, {"section", section}, {"book", book}, {"lesson", lesson}, {"item", item},
+                {"name", name}, {"text", text}, {"number", double(number)}};
+    }
+    static Write fromJson(const QJsonObject &o)
+    {
+        Write w;
+        w.op = o.value("op").toString();
+        w.section = o.value("section").toString();
+        w.book = o.value("book").toString();
+        w.lesson = o.value("lesson").toString();
+        w.item = o.value("item").toString();
+        w.name = o.value("name").toString();
+        w.text = o.value("text").toString();
+        w.number = qint64(o.value("number").toDouble());
+        return w;
+    }
+    static Write current(const QString &op)
+    {
+        const Model &m = Model::getInstance();
+        Write w;
+        w.op = op;
+        w.section = sectionText();
+        w.book = m.Spider_book_name;
+        w.lesson = m.Spider_lesson_id;
+        w.item = m.Spider_file_name;
+        return w;
+    }
+};
+
+struct MyDb::State
+{
+    QList<MyDb::Write> queue;
+    bool loaded = false; // the spill of an earlier run was read
+};
+
+namespace {
+
+MyDb::State &dbState()
+{
+    return platform::AppState::part<MyDb::State>();
+}
+
+QString spillKey()
+{
+    return MyDb::workingPath();
+}
+
+// A failure of the input, not of the storage: waiting would not make it succeed.
+bool worthKeeping(const DbStatus &s)
+{
+    return s.code != MyDb::ERR_NOT_A_NUMBER && s.code != MyDb::ERR_WEAK_PASSWORD;
+}
+
+DbResult<bool> rowExists(const char *op, const char *sql, const QString &a, const QString &b)
+{
+    Connection c(op);
+    if (DbStatus s = c.prepare(sql); !s.ok())
+        return failed<bool>(s);
+    c.bind(1, a);
+    c.bind(2, b);
     const DbResult<qint64> n = c.scalar();
     if (!n.ok())
-        return failed<quint32>(n);
-    DbResult<quint32> r;
-    r.value = quint32(n.value);
+        return failed<bool>(n);
+    DbResult<bool> r;
+    r.value = n.value > 0;
     return r;
+}
+
+} // namespace
+
+DbStatus MyDb::apply(const Write &w)
+{
+    if (w.op == QLatin1String("star")) {
+        Connection count("getLastStarSaved");
+        if (DbStatus s = count.prepare("SELECT COUNT(*) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
+                                       "AND lesson_id = ?3 AND file_name = ?4");
+            !s.ok())
+            return s;
+        bindItem(count, 1, w.section, w.book, w.lesson, w.item);
+        const DbResult<qint64> n = count.scalar();
+        if (!n.ok())
+            return n;
+        Connection c("saveGameStar");
+        const char *sql = n.value > 0
+            ? "UPDATE tbl_star_manager SET star = ?5 WHERE section = ?1 AND book_name = ?2 AND lesson_id = ?3 "
+              "AND file_name = ?4 AND star < ?5"
+            : "INSERT INTO tbl_star_manager (section, book_name, lesson_id, file_name, star) VALUES (?1, ?2, ?3, ?4, ?5)";
+        if (DbStatus s = c.prepare(sql); !s.ok())
+            return s;
+        bindItem(c, 1, w.section, w.book, w.lesson, w.item);
+        c.bind(5, w.number);
+        return c.run();
+    }
+    if (w.op == QLatin1String("bank")) {
+        const DbResult<bool> before = exists("isBeforeSaveToBank", "SELECT COUNT(*) FROM tbl_bank WHERE score_name = ?1",
+                                             w.name, false);
+        if (!before.ok() || before.value)
+            return before;
+        Connection c("saveToBank");
+        if (DbStatus s = c.prepare("INSERT INTO tbl_bank (score_name, star) VALUES (?1, ?2)"); !s.ok())
+            return s;
+        c.bind(1, w.name);
+        c.bind(2, w.number);
+        return c.run();
+    }
+    if (w.op == QLatin1String("film") || w.op == QLatin1String("lottery")) {
+        const bool film = w.op == QLatin1String("film");
+        Connection c(film ? "saveToFilmAnimation" : "saveToLottery");
+        if (DbStatus s = c.prepare(film ? "INSERT INTO tbl_film_animation (name, section, star_dec) VALUES (?1, ?2, ?3)"
+                                        : "INSERT INTO tbl_lottery (gif_id, section, star_dec) VALUES (?1, ?2, ?3)");
+            !s.ok())
+            return s;
+        c.bind(1, w.name);
+        c.bind(2, w.section);
+        c.bind(3, w.number);
+        return c.run();
+    }
+    if (w.op == QLatin1String("timetable")) {
+        Connection c("saveLessonProgramPageData");
+        if (DbStatus s = c.prepare("UPDATE tbl_lesson_program SET shanbeh = ?1 WHERE section = ?2"); !s.ok())
+            return s;
+        c.bind(1, w.text);
+        c.bind(2, w.section);
+        return c.run();
+    }
+    if (w.op == QLatin1String("deletestars")) {
+        Connection c("deleteAllDataFromStarManager");
+        if (DbStatus s = c.prepare("DELETE FROM tbl_star_manager WHERE section = ?1"); !s.ok())
+            return s;
+        c.bind(1, w.section);
+        return c.run();
+    }
+    return fail(SQLITE_MISUSE, QStringLiteral("unknown kind of save: %1").arg(w.op), "apply");
+}
+
+namespace {
+
+void spill()
+{
+    QJsonArray a;
+    for (const auto &w : std::as_const(dbState().queue))
+        a.append(w.toJson());
+    if (dbState().queue.isEmpty()) {
+        platform::removeSpill(spillKey());
+        return;
+    }
+    if (!platform::writeSpill(spillKey(), QJsonDocument(a).toJson(QJsonDocument::Compact)))
+        qWarning().noquote() << "MyDb:" << dbState().queue.size() << "unsaved results are kept in memory only";
+}
+
+} // namespace
+
+DbStatus MyDb::flushPending()
+{
+    State &st = dbState();
+    if (!st.loaded) {
+        st.loaded = true;
+        // What an earlier run could not save goes first: it happened first.
+        const QJsonArray earlier = QJsonDocument::fromJson(platform::readSpill(spillKey())).array();
+        QList<Write> before;
+        for (const QJsonValue v : earlier) {
+            Write w = Write::fromJson(v.toObject());
+            // A purchase must not be counted twice if it reached the file before the spill went.
+            if (w.op == QLatin1String("film")
+                && rowExists("isBeforeSaveToFilmAnimation", "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2",
+                             w.name, w.section)
+                       .value)
+                continue;
+            before.append(w);
+        }
+        if (!earlier.isEmpty())
+            qWarning().noquote() << "MyDb:" << before.size() << "results an earlier run could not save are written now";
+        st.queue = before + st.queue;
+    }
+    if (st.queue.isEmpty())
+        return {};
+    const int had = int(st.queue.size());
+    DbStatus last;
+    while (!st.queue.isEmpty()) {
+        last = apply(st.queue.first());
+        if (!last.ok() && worthKeeping(last))
+            break;
+        st.queue.removeFirst();
+    }
+    if (int(st.queue.size()) != had)
+        spill();
+    return st.queue.isEmpty() ? DbStatus{} : last;
+}
+
+int MyDb::pendingCount()
+{
+    return int(dbState().queue.size());
+}
+
+DbStatus MyDb::submit(const Write &w)
+{
+    const DbStatus flushed = flushPending();
+    State &st = dbState();
+    // Behind results still waiting: written in their order, never before them.
+    DbStatus s = st.queue.isEmpty() ? apply(w) : flushed;
+    if (s.ok() || !worthKeeping(s))
+        return s;
+    st.queue.append(w);
+    spill();
+    StorageAlarm::report(workingPath(), s.message);
+    return s;
 }
 
 DbStatus MyDb::saveGameStar(quint32 newStar)
 {
-    const DbStatus s = saveGameStarOnce(newStar);
-    if (!s.ok()) {
-        const Model &m = Model::getInstance();
-        qWarning().noquote() << "MyDb: star result lost:" << newStar << "stars for grade" << m.Section << "book"
-                             << m.Spider_book_name << "lesson" << m.Spider_lesson_id << "item" << m.Spider_file_name;
-    }
+    Write w = Write::current(QStringLiteral("star"));
+    w.number = newStar;
+    const DbStatus s = submit(w);
+    if (!s.ok())
+        qWarning().noquote() << "MyDb: star result not saved yet:" << newStar << "stars for grade" << w.section << "book"
+                             << w.book << "lesson" << w.lesson << "item" << w.item << "(" << pendingCount() << "waiting)";
     return s;
-}
-
-DbStatus MyDb::saveGameStarOnce(quint32 newStar)
-{
-    const DbResult<quint32> count = countCurrentItem();
-    if (!count.ok())
-        return count;
-    if (count.value > 0)
-        return updatePrev(newStar);
-    Connection c("saveGameStar");
-    if (DbStatus s = c.prepare(
-                               "INSERT INTO tbl_star_manager (section, book_name, lesson_id, file_name, star) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5)");
-        !s.ok())
-        return s;
-    bindCurrentItem(c, 1);
-    c.bind(5, qint64(newStar));
-    return c.run();
 }
 
 DbStatus MyDb::updatePrev(quint32 newStar)
@@ -511,13 +685,13 @@ DbResult<bool> MyDb::isBeforeSaveToBank(const QString &score_name)
 
 DbStatus MyDb::saveToBank(const QString &score_name, const QString &starCount)
 {
-    const DbResult<bool> before = isBeforeSaveToBank(score_name);
-    if (!before.ok())
-        return before;
-    if (before.value)
-        return {};
-    return insertNamed("saveToBank", "INSERT INTO tbl_bank (score_name, star) VALUES (?1, ?2)", score_name,
-                       starCount, false);
+    const std::optional<qint64> n = wholeNumber(starCount);
+    if (!n)
+        return fail(ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(starCount), "saveToBank");
+    Write w = Write::current(QStringLiteral("bank"));
+    w.name = score_name;
+    w.number = *n;
+    return submit(w);
 }
 
 DbResult<bool> MyDb::isBeforeSaveToFilmAnimation(const QString &film_animation_name)
@@ -529,9 +703,13 @@ DbResult<bool> MyDb::isBeforeSaveToFilmAnimation(const QString &film_animation_n
 
 DbStatus MyDb::saveToFilmAnimation(const QString &film_animation_name, const QString &star_dec)
 {
-    return insertNamed("saveToFilmAnimation",
-                       "INSERT INTO tbl_film_animation (name, section, star_dec) VALUES (?1, ?2, ?3)",
-                       film_animation_name, star_dec, true);
+    const std::optional<qint64> n = wholeNumber(star_dec);
+    if (!n)
+        return fail(ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(star_dec), "saveToFilmAnimation");
+    Write w = Write::current(QStringLiteral("film"));
+    w.name = film_animation_name;
+    w.number = *n;
+    return submit(w);
 }
 
 DbResult<bool> MyDb::isBeforeSaveToLottery(const QString &gif_id)
@@ -542,19 +720,20 @@ DbResult<bool> MyDb::isBeforeSaveToLottery(const QString &gif_id)
 
 DbStatus MyDb::saveToLottery(const QString &gif_id, const QString &star_dec)
 {
-    return insertNamed("saveToLottery", "INSERT INTO tbl_lottery (gif_id, section, star_dec) VALUES (?1, ?2, ?3)",
-                       gif_id, star_dec, true);
+    const std::optional<qint64> n = wholeNumber(star_dec);
+    if (!n)
+        return fail(ERR_NOT_A_NUMBER, QStringLiteral("not a whole number: \"%1\"").arg(star_dec), "saveToLottery");
+    Write w = Write::current(QStringLiteral("lottery"));
+    w.name = gif_id;
+    w.number = *n;
+    return submit(w);
 }
 
 DbStatus MyDb::saveLessonProgramPageData(const QString &text)
 {
-    Connection c("saveLessonProgramPageData");
-    if (DbStatus s = c.prepare("UPDATE tbl_lesson_program SET shanbeh = ?1 WHERE section = ?2");
-        !s.ok())
-        return s;
-    c.bind(1, text);
-    c.bind(2, sectionText());
-    return c.run();
+    Write w = Write::current(QStringLiteral("timetable"));
+    w.text = text;
+    return submit(w);
 }
 
 DbResult<QString> MyDb::loadLessonProgramPageData()
@@ -576,9 +755,5 @@ DbResult<QString> MyDb::loadLessonProgramPageData()
 
 DbStatus MyDb::deleteAllDataFromStarManager()
 {
-    Connection c("deleteAllDataFromStarManager");
-    if (DbStatus s = c.prepare("DELETE FROM tbl_star_manager WHERE section = ?1"); !s.ok())
-        return s;
-    c.bind(1, sectionText());
-    return c.run();
+    return submit(Write::current(QStringLiteral("deletestars")));
 }

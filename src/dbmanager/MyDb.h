@@ -85,6 +85,14 @@ public:
 
     static DbStatus deleteAllDataFromStarManager();
 
+    // Saves that failed because the file could not be written are kept, in order, and written
+    // before the next save (and at the next start when the run ends first: they are also kept
+    // in a file beside the database, or in the cache or temporary folder). The first such failure
+    // of a run tells the parent. flushPending writes what it can now; the count is what is left.
+    static DbStatus flushPending();
+    static int pendingCount();
+    struct State;
+
     // "info.idev" on desktop, "info_protected.idev" on every other platform.
     static QString DB_NAME();
     static QString seedPath();
@@ -95,7 +103,8 @@ public:
     static QString deriveKeyHex(const QString &password, QString *error = nullptr);
 
 private:
-    static DbResult<quint32> countCurrentItem();
-    static DbStatus saveGameStarOnce(quint32 newStar);
+    struct Write;
+    static DbStatus submit(const Write &w);
+    static DbStatus apply(const Write &w);
     friend struct MyDbAccess;
 };

@@ -3,12 +3,19 @@
 #include "platform/NativeServices.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -139,6 +146,97 @@ bool removeTree(const QString &absPath, const QString &storageRoot)
     if (target.isSymLink() || !target.isDir())
         return QFile::remove(canon);
     return QDir(canon).removeRecursively();
+}
+
+namespace {
+QStringList spillPlaces(const QString &path)
+{
+    const QString tag = QFileInfo(path).fileName() + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(QFileInfo(path).absoluteFilePath()),
+                                                       QCryptographicHash::Sha1).toHex().left(12));
+    return {path + QStringLiteral(".unsaved"),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/unsaved-") + tag,
+            QDir::tempPath() + QStringLiteral("/dorvipavrel-unsaved-") + QString::number(::getuid()) + QLatin1Char('-') + tag};
+}
+} // namespace
+
+bool writeSpill(const QString &path, const QByteArray &data)
+{
+    const QStringList places = spillPlaces(path);
+    for (int i = 0; i < places.size(); ++i) {
+        if (!writeFileAtomic(places[i], data))
+            continue;
+        for (int j = 0; j < places.size(); ++j) {
+            if (j != i)
+                QFile::remove(places[j]);
+        }
+        return true;
+    }
+    return false;
+}
+
+QByteArray readSpill(const QString &path)
+{
+    QString newest;
+    QDateTime when;
+    for (const QString &place : spillPlaces(path)) {
+        const QFileInfo info(place);
+        if (info.isFile() && (newest.isEmpty() || info.lastModified() > when)) {
+            newest = place;
+            when = info.lastModified();
+        }
+    }
+    QFile f(newest);
+    return !newest.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void removeSpill(const QString &path)
+{
+    for (const QString &place : spillPlaces(path))
+        QFile::remove(place);
+}
+
+WriteFailure whyCannotWrite(const QString &path)
+{
+    auto classify = [](int err) {
+        switch (err) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return WriteFailure::DiskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return WriteFailure::NoPermission;
+        default:
+            return WriteFailure::Unknown;
+        }
+    };
+    const QByteArray file = QFile::encodeName(path);
+    if (::access(file.constData(), F_OK) == 0) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return classify(errno);
+        ::close(fd);
+    }
+    QString dir = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(dir) && dir.size() > 1)
+        dir = QFileInfo(dir).absolutePath();
+    const QByteArray probe = QFile::encodeName(dir + QStringLiteral("/.write-probe-") + QString::number(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return classify(errno);
+    // A page's worth: a full disk (or a file-size limit) refuses it.
+    static const QByteArray page(8192, '\0');
+    const ssize_t n = ::write(fd, page.constData(), size_t(page.size()));
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (n < 0)
+        return classify(err);
+    if (n < page.size())
+        return WriteFailure::DiskFull;
+    return WriteFailure::Unknown;
 }
 
 bool isPlainName(const QString &s)

@@ -28,6 +28,18 @@ bool copyFileAtomic(const QString &from, const QString &to, QString *error = nul
 // anything outside. A path that does not exist (inside the root) counts as removed.
 bool removeTree(const QString &absPath, const QString &storageRoot);
 
+// Where what could not be saved beside `path` is kept until it can be: beside it, else in the
+// cache folder, else in the temporary folder (named after path, so folders never mix). The
+// first that takes `data` is used and the others are removed; false when none took it.
+bool writeSpill(const QString &path, const QByteArray &data);
+// The newest spill of `path`, empty when there is none.
+QByteArray readSpill(const QString &path);
+void removeSpill(const QString &path);
+
+// Why a file cannot be written, found by trying: a probe file beside it and the file itself.
+enum class WriteFailure { Unknown, DiskFull, NoPermission };
+WriteFailure whyCannotWrite(const QString &path);
+
 // Non-empty, not ".", no "..", no "/", no "\\", no NUL.
 bool isPlainName(const QString &s);
 

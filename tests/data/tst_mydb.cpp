@@ -87,6 +87,7 @@ private Q_SLOTS:
         m_storage = std::make_unique<QTemporaryDir>();
         AirModel::storagePath = m_storage->path();
         platform::AppState::renew<Model>();
+        platform::AppState::renew<MyDb::State>();
         setProfile(platform::Profile::Desktop);
         platform::Services::setAppFolderForTest(QString());
         platform::Services::setDbPasswordForTest(QString());
@@ -216,9 +217,10 @@ private Q_SLOTS:
         setItem(1, "mathematics", "1", "gpz1-01");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb getLastStarSaved failed"));
         QCOMPARE(MyDb::saveGameStar(3).code, SQLITE_CANTOPEN);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb saveToBank failed|MyDb isBeforeSaveToBank failed"));
+        // The star waits and goes first, so the later saves fail on it.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb getLastStarSaved failed"));
         QVERIFY(!MyDb::saveToBank("vote", "50").ok());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb saveToFilmAnimation failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("MyDb getLastStarSaved failed"));
         QCOMPARE(MyDb::saveToFilmAnimation("ca01-01", "30").code, SQLITE_CANTOPEN);
         QVERIFY(!QFile::exists(MyDb::workingPath()));
         QVERIFY(MyDb::CopyDB().ok());

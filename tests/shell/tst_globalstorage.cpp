@@ -154,8 +154,9 @@ private Q_SLOTS:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+        // The setting the child's run could not write is kept beside it for the next run.
         platform::AppState::renew<GlobalStorage::State>();
-        QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09121111111"));
+        QCOMPARE(GlobalStorage::load("phone").toString(), QStringLiteral("09129999999"));
     }
 
     void deviceLabel_data()

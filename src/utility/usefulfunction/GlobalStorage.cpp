@@ -2,6 +2,7 @@
 
 #include "platform/AppState.h"
 #include "platform/FileUtil.h"
+#include "utility/usefulfunction/StorageAlarm.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -20,6 +21,9 @@ struct GlobalStorage::State
     bool unreadable = false;
     QString damagedAside; // where a damaged store file was moved this run
     bool noticeTaken = false;
+    // What was saved or deleted since the store was last on disk (null: deleted). Kept in a
+    // spill file too, so the next run writes it when this one could not.
+    QJsonObject unsaved;
 };
 
 namespace {
@@ -115,15 +119,62 @@ QJsonObject &GlobalStorage::store()
         break;
     }
     }
+    // What an earlier run could not write goes over what the file holds.
+    const QJsonObject earlier = QJsonDocument::fromJson(platform::readSpill(path)).object();
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+        if (it.value().isNull())
+            state().store->remove(it.key());
+        else
+            state().store->insert(it.key(), it.value());
+        state().unsaved.insert(it.key(), it.value());
+    }
+    if (!earlier.isEmpty())
+        qWarning().noquote() << "settings store:" << earlier.size() << "settings an earlier run could not save are used";
     return *state().store;
+}
+
+void GlobalStorage::markUnsaved(const QString &id, const QJsonValue &value)
+{
+    store();
+    state().unsaved.insert(id, value.isUndefined() ? QJsonValue(QJsonValue::Null) : value);
 }
 
 bool GlobalStorage::flushToDisk()
 {
+    if (writeStore())
+        return true;
+    StorageAlarm::report(storeFile(), QStringLiteral("settings store"));
+    if (!platform::writeSpill(storeFile(), QJsonDocument(state().unsaved).toJson(QJsonDocument::Compact)))
+        qWarning().noquote() << "settings store: unsaved settings are kept in memory only";
+    return false;
+}
+
+bool GlobalStorage::flushPending()
+{
+    store();
+    return state().unsaved.isEmpty() || flushToDisk();
+}
+
+bool GlobalStorage::writeStore()
+{
     QJsonObject &s = store();
     if (state().unreadable) {
-        qWarning().noquote() << "settings store: not written, the unreadable" << storeFile() << "is kept";
-        return false;
+        // Readable again (its permissions mended): what it holds, with this run's saves over it.
+        QJsonObject fresh;
+        QString why;
+        if (readStore(storeFile(), &fresh, &why) != ReadResult::Ok) {
+            qWarning().noquote() << "settings store: not written, the unreadable" << storeFile() << "is kept";
+            return false;
+        }
+        const QJsonObject &unsaved = state().unsaved;
+        for (auto it = unsaved.begin(); it != unsaved.end(); ++it) {
+            if (it.value().isNull())
+                fresh.remove(it.key());
+            else
+                fresh.insert(it.key(), it.value());
+        }
+        s = fresh;
+        state().unreadable = false;
     }
     QString error;
     const QByteArray bytes = QJsonDocument(s).toJson(QJsonDocument::Compact);
@@ -134,6 +185,10 @@ bool GlobalStorage::flushToDisk()
     // The store is whole on disk; the copy beside it follows, so one of the two is always whole.
     if (!platform::writeFileAtomic(backupFile(), bytes, &error))
         qWarning().noquote() << "settings store: cannot write the last good copy" << backupFile() << error;
+    if (!state().unsaved.isEmpty()) {
+        state().unsaved = QJsonObject();
+        platform::removeSpill(storeFile());
+    }
     return true;
 }
 
@@ -163,21 +218,27 @@ QVariant GlobalStorage::load(const QString &id)
 
 bool GlobalStorage::save(const QString &id, const QVariant &value, bool flush)
 {
-    if (value.isNull() || !value.isValid())
+    if (value.isNull() || !value.isValid()) {
         store().remove(id);
-    else
-        store().insert(id, QJsonValue::fromVariant(value));
+        markUnsaved(id, QJsonValue::Null);
+    } else {
+        const QJsonValue v = QJsonValue::fromVariant(value);
+        store().insert(id, v);
+        markUnsaved(id, v);
+    }
     return flush ? flushToDisk() : true;
 }
 
 void GlobalStorage::Delete(const QString &id)
 {
     store().remove(id);
+    markUnsaved(id, QJsonValue::Null);
 }
 
 void GlobalStorage::Clear(const QString &id)
 {
     store().remove(id);
+    markUnsaved(id, QJsonValue::Null);
     flushToDisk();
 }
 

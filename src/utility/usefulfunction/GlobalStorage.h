@@ -7,6 +7,7 @@
 // written over (saves stay in memory for the run).
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QVariant>
 
@@ -14,8 +15,12 @@ class GlobalStorage
 {
 public:
     static QVariant load(const QString &id);
-    // Returns false when the store could not be written (the value is kept in memory).
+    // Returns false when the store could not be written: the value is kept in memory and in a
+    // spill file, written with the next save that succeeds (or by the next run), and the first
+    // such failure of a run tells the parent.
     static bool save(const QString &id, const QVariant &value, bool flush = true);
+    // Writes what is still unsaved; true when nothing is left.
+    static bool flushPending();
     static void Delete(const QString &id);
 
     // Stores null under id and writes the store.
@@ -32,4 +37,6 @@ public:
 private:
     static QJsonObject &store();
     static bool flushToDisk();
+    static bool writeStore();
+    static void markUnsaved(const QString &id, const QJsonValue &value);
 };
