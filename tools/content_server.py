@@ -20,8 +20,9 @@ Replies that must not be stored as the file (the app refuses each):
   ?fault=206       206 with a Content-Range of the first half
   ?fault=drip      the file with its length, one byte every 1/rate s (&rate=, default 1)
 And one that must be: ?fault=chunked, the whole file in 64 KiB chunks.
-A path that starts with /slow/ is served as the rest of the path with ?fault=slow, so a whole base
-address can be made slow for code that builds its own addresses.
+A path that starts with /slow/ is served as the rest of the path with ?fault=slow, and one that
+starts with /fault/<name>/ as the rest with ?fault=<name>, so a whole base address can be made slow
+or faulty for code that builds its own addresses.
 """
 
 import argparse
@@ -87,6 +88,10 @@ class ContentHandler(BaseHTTPRequestHandler):
         if path_part.startswith("/slow/"):
             path_part = path_part[len("/slow"):]
             fault = fault or "slow"
+        elif path_part.startswith("/fault/"):
+            name, _, rest = path_part[len("/fault/"):].partition("/")
+            path_part = "/" + rest
+            fault = fault or name
 
         if fault == "500":
             self._plain(500, b"internal error (fault hook)\n", send_body)

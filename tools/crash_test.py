@@ -6,9 +6,15 @@ the sqlite3 shell on the desktop file, the sqlcipher shell on the device file wi
 here with hashlib. The next start of the saver checks the same through the app's own reads and
 saves again.
 
+First starts are killed too (--first-starts N): each on an empty home, at a random one of the file-
+changing calls a first start makes (the seed copy, the start-up check, the first saves), through
+the killpoint library (LD_PRELOAD); the next start on that home must find the progress whole, with
+no damage to repair (a half-copied seed would be "damaged" and replaced: a false notice to the
+parent).
+
 Prints: kills, unusable, corrupt, lost (all 0 when the progress survives). Exit status 1 otherwise.
 
-  tools/crash_test.py --kills 100 --profile desktop
+  tools/crash_test.py --kills 100 --first-starts 100 --profile desktop
   tools/crash_test.py --kills 1000 --profile android
 """
 
@@ -46,7 +52,7 @@ class Run:
         if self.device:
             with open(args.password_file, encoding="utf-8") as f:
                 self.key = derive_key(f.read())
-        self.figures = {"kills": 0, "unusable": 0, "corrupt": 0, "lost": 0}
+        self.figures = {"kills": 0, "first": 0, "unusable": 0, "corrupt": 0, "lost": 0}
         self.problems = []
         self.acks = 0
         self.fresh_home()
@@ -55,13 +61,14 @@ class Run:
         self.home = tempfile.mkdtemp(prefix="crash_test-")
         self.expected = {"star": {}, "bank": [], "film": [], "time": {}, "gold": [], "setting": -1}
 
-    def env(self):
+    def env(self, home=None):
+        home = home or self.home
         e = dict(os.environ)
         e.update({
-            "HOME": self.home,
-            "XDG_DATA_HOME": os.path.join(self.home, "data"),
-            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "HOME": home,
+            "XDG_DATA_HOME": os.path.join(home, "data"),
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_CACHE_HOME": os.path.join(home, "cache"),
             "DORVIPAVREL_PLATFORM": self.args.profile,
             "DORVI_APP_DIR": self.args.app_dir,
             "QT_QPA_PLATFORM": "offscreen",
@@ -154,6 +161,62 @@ class Run:
             return
         self.check_outside()
 
+    def start_until_ready(self, home, expected_file, extra_env=None, kill_after_ready=True):
+        """Runs the saver on home until it says ready (or dies); returns (ready, failure line)."""
+        env = self.env(home)
+        env.update(extra_env or {})
+        p = subprocess.Popen([self.args.saver, expected_file, "1"], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        ready, failed = False, None
+        for raw in p.stdout:
+            text = raw.decode().strip()
+            if text == "ready":
+                ready = True
+                break
+            if text.startswith("unusable") or text.startswith("lost"):
+                failed = text
+                break
+        if p.poll() is None:
+            p.send_signal(signal.SIGKILL)
+        p.wait()
+        p.stdout.close()
+        return ready, failed
+
+    def measure_first_start(self):
+        """How many file-changing calls a first start makes before it is ready."""
+        home = tempfile.mkdtemp(prefix="crash_test-first-")
+        count = os.path.join(home, "calls")
+        empty = os.path.join(home, "expected.json")
+        with open(empty, "w") as f:
+            json.dump({}, f)
+        try:
+            self.start_until_ready(home, empty, {"LD_PRELOAD": self.args.killpoint, "DORVI_KILL_AT": "count:" + count})
+            with open(count) as f:
+                return int(f.read().split()[0])
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+    def first_start_kill(self, rng, calls):
+        home = tempfile.mkdtemp(prefix="crash_test-first-")
+        empty = os.path.join(home, "expected.json")
+        with open(empty, "w") as f:
+            json.dump({}, f)
+        try:
+            # Half at the start's own calls (the seed copy among them), half also over its first saves.
+            at = rng.randint(1, calls if rng.random() < 0.5 else 2 * calls + 30)
+            self.start_until_ready(home, empty, {"LD_PRELOAD": self.args.killpoint, "DORVI_KILL_AT": str(at)})
+            self.figures["kills"] += 1
+            self.figures["first"] += 1
+            ready, failed = self.start_until_ready(home, empty)
+            if failed or not ready:
+                self.figures["unusable"] += 1
+                why = failed or "never became ready"
+                self.problems.append("unusable: first start killed at file call %d of %d, next start: %s"
+                                     % (at, calls, why))
+                sys.stderr.write("crash_test: first start killed at call %d: %s\n" % (at, why))
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
     def shell(self, db, sql):
         if self.device:
             sql = ("PRAGMA key = \"x'%s'\";\nPRAGMA cipher = 'aes-128-cbc';\nPRAGMA cipher_page_size = 1024;\n"
@@ -233,21 +296,32 @@ def main():
     ap.add_argument("--password-file", default=os.path.join(build, "generated", "db_password.txt"))
     ap.add_argument("--max-delay-ms", type=float, default=150.0, help="longest wait after the saver is ready")
     ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--first-starts", type=int, default=0, help="first starts killed at a random file call")
+    ap.add_argument("--killpoint", default=os.path.join(build, "libkillpoint.so"))
     args = ap.parse_args()
+    if args.first_starts and "ASAN_OPTIONS" in os.environ:
+        # The preloaded library cannot come before the sanitizer's runtime.
+        sys.stderr.write("crash_test: no first-start kills under the sanitizers\n")
+        args.first_starts = 0
 
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     run = Run(args)
     started = time.monotonic()
+    calls = run.measure_first_start() if args.first_starts else 0
+    span = 2 * calls + 30 if calls else 0
     try:
-        while run.figures["kills"] < args.kills:
+        while run.figures["kills"] - run.figures["first"] < args.kills:
             run.one_kill(rng)
+        while run.figures["first"] < args.first_starts:
+            run.first_start_kill(rng, calls)
     finally:
         shutil.rmtree(run.home, ignore_errors=True)
     f = run.figures
-    print("profile %s, seed %d, %.1f s, %d saves acknowledged: kills %d, unusable %d, corrupt %d, lost %d"
-          % (args.profile, seed, time.monotonic() - started, run.acks, f["kills"], f["unusable"], f["corrupt"],
-             f["lost"]))
+    print("profile %s, seed %d, %.1f s, %d saves acknowledged: kills %d (first starts %d, at a random one of "
+          "the %d file calls of a start and its first saves), unusable %d, corrupt %d, lost %d"
+          % (args.profile, seed, time.monotonic() - started, run.acks, f["kills"], f["first"], span,
+             f["unusable"], f["corrupt"], f["lost"]))
     for p in run.problems[:10]:
         print("  " + p)
     return 0 if f["unusable"] == f["corrupt"] == f["lost"] == 0 else 1

@@ -732,6 +732,39 @@ private Q_SLOTS:
         QVERIFY(f.readAll().contains("count_apples"));
     }
 
+    // A reply that is not the file (each of the content server's refused kinds): the stored game
+    // stays and still opens, the cell shows it stored, and the child sees the failure toast.
+    void refusedReplyKeepsTheStoredFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const char *f : {"html", "json", "empty", "chunkbadhex", "gzip", "nolength", "cut40nolength", "chunkcut", "206"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void refusedReplyKeepsTheStoredFile()
+    {
+        QFETCH(QString, fault);
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("fault/") + fault
+                                                      + QStringLiteral("/assets/"),
+                                                  QStringLiteral("http://127.0.0.1:1/"));
+        Page env(structure());
+        const QByteArray old = "import QtQuick\nItem { }\n";
+        QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"), old));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[1];
+        tap(part(cell, "download_mc"));
+        toasts().clear();
+        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR}, 10000);
+        QVERIFY(!cell->property("inProgress").toBool());
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(env.lessonFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("gpz1-01.dpm")});
+    }
+
     void downloadAllOpensOnlyWithAList()
     {
         pointAtServer();

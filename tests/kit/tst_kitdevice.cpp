@@ -293,8 +293,10 @@ private Q_SLOTS:
         QFile after(GlobalStorage::storeFile());
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
+        // The next start has what was refused when it could be kept aside (a new file beside the
+        // store); a full disk took that too.
         platform::AppState::renew<GlobalStorage::State>();
-        QVERIFY(GlobalStorage::load("name").isNull());
+        QCOMPARE(GlobalStorage::load("name").isNull(), diskFull);
         QCOMPARE(GlobalStorage::load("grade").toInt(), 3);
     }
 };
