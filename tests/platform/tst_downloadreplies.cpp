@@ -109,6 +109,7 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), content ? m_body : kOld);
         QCOMPARE(toMemory.first().body, content ? m_body : QByteArray());
         if (!content) {
+            qInfo().noquote() << "refused:" << toFile.first().error;
             QVERIFY2(toFile.first().error.contains(why), qPrintable(toFile.first().error));
             QVERIFY2(toMemory.first().error.contains(why), qPrintable(toMemory.first().error));
             QVERIFY(!toFile.first().error.isEmpty());
