@@ -104,7 +104,8 @@ public:
     {
         if (type == QmldirFile)
             return qmldir(url);
-        if (allowed(url, type))
+        // The place a refusal points to comes back here as a load of its own.
+        if (allowed(url, type) || url == nowhere())
             return url;
         noteLater(m_note, QStringLiteral("game sandbox: refused ") + url.toString().left(200));
         return nowhere();
