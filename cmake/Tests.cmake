@@ -33,6 +33,10 @@ foreach(src ${DORVI_BENCHES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE dorvitestsupport)
+  # The games benchmark runs the game's own scene in its process too.
+  if(name STREQUAL "bench_games")
+    target_link_libraries(${name} PRIVATE dorvigamechild)
+  endif()
 endforeach()
 
 # Every include under src/ points down the layers (or stays within its layer).
