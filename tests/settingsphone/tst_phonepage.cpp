@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include "platform/NativeServices.h"
+#include "platform/StandIns.h"
 
 #include "pages/phone/PhoneMain.h"
 #include "pages/setting/SettingMain.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void textualReplyCountsAsAccepted();
     void hugeReplyIsCutAndNeverBlocks();
     void registrationFromAnotherPage();
+    void registrationEventReachesTheAttributionService();
     void stepOneConnectionFailure();
     void stepTwoConnectionFailure();
     void stepOneRefusedNumber();
@@ -299,6 +301,31 @@ void TestPhonePage::registrationFromAnotherPage()
     QCOMPARE(toasts(), QStringList{PhoneMain::REGISTERED});
     QCOMPARE(storedPhone(), QVariant(kNumber));
     QVERIFY(Model::getInstance().Prev_page_lotteryOrBuyOrChangePhoneNumber.isEmpty());
+}
+
+// With the attribution service switched on, a first registration reaches it as its event, with
+// the grade; switched off (as it ships) nothing is sent.
+void TestPhonePage::registrationEventReachesTheAttributionService()
+{
+    for (bool on : {false, true}) {
+        Pages pages;
+        platform::Services::installAllStandIns();
+        auto *attribution = platform::Services::as<platform::StandInAttribution>(platform::Services::attribution());
+        QVERIFY(attribution);
+        attribution->log.clear();
+        Model::getInstance().metrixIsActive = on;
+        PhoneMain *page = openFromSettings(pages, QStringLiteral("blank"));
+        QVERIFY(page);
+        QVERIFY(reachStepTwo(page));
+        page->codeBox()->setText(QStringLiteral("1234"));
+        tap(page->registerButton());
+        QTRY_COMPARE(Pages::currentName(), QStringLiteral("blank"));
+        const QStringList expected = on ? QStringList{QStringLiteral("event %1 section=%2").arg(Model::METRIX_SLUG_USER_REGISTER).arg(Model::getInstance().Section)}
+                                        : QStringList{};
+        QCOMPARE(attribution->log, expected);
+        Model::getInstance().metrixIsActive = false;
+    }
+    platform::Services::installStandIns();
 }
 
 void TestPhonePage::stepOneConnectionFailure()
