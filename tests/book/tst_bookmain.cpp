@@ -197,6 +197,8 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 12);
         QCOMPARE(list[1]->currentFrame(), 100);
         QVERIFY(part(list[1], "remove_mc")->isVisible());
+        QVERIFY(!part(list[1], "download_mc")->isVisible());   // the bin, and no arrow beside it
+        QVERIFY(part(list[2], "download_mc")->isVisible());
         QCOMPARE(list[11]->opacity(), 0.0);
         stage::Ticker::instance().advance(1190);
         QCOMPARE(list[11]->opacity(), 0.0);   // the 12th starts after 1.2 s
@@ -616,6 +618,7 @@ private Q_SLOTS:
         QTRY_COMPARE(game->currentFrame(), 100);
         QTRY_COMPARE(video->currentFrame(), 100);
         QVERIFY(part(game, "remove_mc")->isVisible());
+        QVERIFY(!part(game, "download_mc")->isVisible());
         QVERIFY(!game->property("inProgress").toBool());
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
@@ -647,24 +650,15 @@ private Q_SLOTS:
         stage::Clip *cell = cells(page)[1];
         DialogBox *dialog = DialogBox::instance;
         QVERIFY(dialog);
-        // Stored: download asks first; no changes nothing.
-        tap(part(cell, "download_mc"));
+        // Stored: the bin, no arrow beside it. Delete with no changes nothing.
+        QVERIFY(!part(cell, "download_mc")->isVisible());
+        tap(part(cell, "remove_mc"));
         QVERIFY(dialog->isShown());
-        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
         QVERIFY(!BackButtonClip::showing);
         tap(stage::findDescendant(dialog->item(), "no_mc"));
         QVERIFY(!dialog->isShown());
         QVERIFY(BackButtonClip::showing);
-        QVERIFY(!cell->property("inProgress").toBool());
-        // Yes fetches it again.
-        tap(part(cell, "download_mc"));
-        tap(stage::findDescendant(dialog->item(), "yes_mc"));
-        QVERIFY(cell->property("inProgress").toBool());
-        QTRY_VERIFY(!cell->property("inProgress").toBool());
-        QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("count_apples"));
-        f.close();
+        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
         // Delete with yes.
         tap(part(cell, "remove_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));

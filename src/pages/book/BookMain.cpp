@@ -857,6 +857,12 @@ void BookMain::setCellStored(Clip *cell, bool stored)
 {
     if (QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc")))
         remove->setVisible(stored);
+    // A stored item shows its bin, not a download arrow beside it; the arrow comes back when the
+    // file is deleted.
+    if (stored) {
+        if (QQuickItem *download = stage::child(cell, QStringLiteral("download_mc")))
+            download->setVisible(false);
+    }
     cell->gotoAndStop(stored ? 100 : 1);
 }
 
@@ -1028,9 +1034,7 @@ void BookMain::downloadFile()
             remove->setScale(0);
             Tween::to(remove, {{QStringLiteral("scale"), 1.0}}, 1.0, stage::Ease::elasticOut);
         }
-        if (remove)
-            remove->setVisible(true);
-        cellRef->gotoAndStop(100);
+        setCellStored(cellRef, true);
     };
     book::BookDownloads::instance().start(url, savePath, progress, done);
 }

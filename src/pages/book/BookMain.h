@@ -142,7 +142,7 @@ private:
     void SaveScrollY();
     void downloadAllDialogClick(stage::Event &event);
     void dialogClosed(stage::Event &event);
-    void setCellStored(stage::Clip *cell, bool stored);
+    static void setCellStored(stage::Clip *cell, bool stored);
     void dressLessonCell(stage::Clip *cell, const LessonStructureModel &item, const QList<StarRow> &stars,
                          int &games, quint32 &earned);
     void addIsland(QQuickItem *strip, quint32 earned, int games);
