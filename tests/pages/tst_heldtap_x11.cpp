@@ -129,6 +129,21 @@ private Q_SLOTS:
         XLoading::loadMovie(QStringLiteral("cup"));
         QVERIFY(waitForPage(QStringLiteral("cup")));
         QTest::qWait(400);   // the pour control's pulse is well on its way
+        if (holdMs == 0) {
+            // At the white peak of the pulse its label still reads: drawn dark-edged on white.
+            stage::Clip *box = qobject_cast<stage::Clip *>(stage::child(clipNamed("slot_mc"), QStringLiteral("body_mc")));
+            QQuickItem *label = stage::child(clipNamed("slot_mc"), QStringLiteral("label_txt"));
+            QVERIFY(box && label);
+            QTRY_VERIFY(box->brightness() > 0.97);
+            const QImage shot = m_app->view()->grabWindow();
+            shot.save(testenv::artefactDir() + QStringLiteral("/cup_pour_at_its_white_peak.png"));
+            const QRect r = label->mapRectToScene(QRectF(0, 0, label->width(), label->height())).toRect() & shot.rect();
+            int dark = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+            QVERIFY2(dark > r.width() * r.height() / 50, qPrintable(QString::number(dark)));
+        }
         hold(clipNamed("slot_mc"), holdMs);
         QTRY_COMPARE(GlobalStorage::load(GlobalStorageTableList::TOTAL_SHEMSH + QStringLiteral("3")).toInt(), 0);
 

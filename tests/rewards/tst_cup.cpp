@@ -133,11 +133,14 @@ private Q_SLOTS:
         QCOMPARE(cupClip->currentFrame(), 93);
         QVERIFY(cup->isPulsing());
 
+        // The box pulses, its label stays out of the tint.
+        stage::Clip *box = clip(stage::child(slot, "body_mc"));
+        QVERIFY(box);
         ticker().setManual(true);
         ticker().advance(500);
-        QVERIFY(slot->brightness() > 0.3 && slot->brightness() < 0.7);   // on its way to white
+        QVERIFY(box->brightness() > 0.3 && box->brightness() < 0.7);   // on its way to white
         ticker().advance(1000);
-        QVERIFY(slot->brightness() > 0.3 && slot->brightness() < 0.7);   // and back
+        QVERIFY(box->brightness() > 0.3 && box->brightness() < 0.7);   // and back
 
         tap(slot);
         // Stored at the tap.
@@ -146,7 +149,7 @@ private Q_SLOTS:
         platform::AppState::renew<GlobalStorage::State>();   // and on disk, not only in memory
         QCOMPARE(stored(GlobalStorageTableList::TOTAL_GET_SHEMSH, 2), 90.0);
         QVERIFY(!cup->isPulsing());
-        QCOMPARE(slot->brightness(), 0.0);
+        QCOMPARE(box->brightness(), 0.0);
         QVERIFY(slot->isPlaying());
         QVERIFY(!stage::mouseEnabled(slot));
         QCOMPARE(stage::hitTest(env.window()->contentItem(), slot->mapToScene(QPointF(130, 120))) == slot, false);

@@ -104,13 +104,21 @@ void CupMain::loadShemsh()
     }
 }
 
+stage::Clip *CupMain::pulsedPart() const
+{
+    // The slot's box; its label is left out, or a white label would vanish at the white peak.
+    stage::Clip *slot = gameClip(QStringLiteral("slot_mc"));
+    stage::Clip *body = slot ? stage::asClip(stage::child(slot, QStringLiteral("body_mc"))) : nullptr;
+    return body ? body : slot;
+}
+
 void CupMain::pulse(bool toWhite)
 {
     stage::Clip *slot = gameClip(QStringLiteral("slot_mc"));
     if (!slot || !m_pulsing)
         return;
     QPointer<CupMain> self(this);
-    stage::Tween::to(slot, {{QStringLiteral("brightness"), toWhite ? 1.0 : 0.0}}, PULSE_SECONDS, stage::Ease::linear,
+    stage::Tween::to(pulsedPart(), {{QStringLiteral("brightness"), toWhite ? 1.0 : 0.0}}, PULSE_SECONDS, stage::Ease::linear,
                      [self, toWhite] {
                          if (self)
                              self->pulse(!toWhite);
@@ -151,9 +159,11 @@ void CupMain::slotClick()
         return;
     m_poured = true;
     m_pulsing = false;
+    if (stage::Clip *pulsed = pulsedPart()) {
+        stage::Tween::killTweensOf(pulsed);
+        pulsed->setBrightness(0);
+    }
     if (stage::Clip *slot = gameClip(QStringLiteral("slot_mc"))) {
-        stage::Tween::killTweensOf(slot);
-        slot->setBrightness(0);
         stage::setMouseEnabled(slot, false);
         slot->gotoAndPlay(2);
     }
@@ -193,8 +203,8 @@ void CupMain::onRemovedFromStage()
     stage::Tween::killDelayedCallsTo(this);
     if (stage::Clip *cup = gameClip(QStringLiteral("cup_mc")))
         stage::Tween::killTweensOf(cup);
-    if (stage::Clip *slot = gameClip(QStringLiteral("slot_mc")))
-        stage::Tween::killTweensOf(slot);
+    if (stage::Clip *pulsed = pulsedPart())
+        stage::Tween::killTweensOf(pulsed);
     SharedFunctionGame::stopAllClips(root());
     SharedFunctionGame::stopAllSound(false);
 }

@@ -47,6 +47,7 @@ public:
 private:
     void loadShemsh();
     void pulse(bool toWhite);
+    stage::Clip *pulsedPart() const;
     void AhromFinish(quint32 poured);
     stage::Clip *gameClip(const QString &name) const;
     bool m_pulsing = false;
