@@ -4,13 +4,14 @@ set -euo pipefail
 
 BUILD_PKGS="g++ make cmake pkgconf qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-pdf-dev
  qt6-svg-dev qt6-declarative-dev-tools qt6-tools-dev-tools libsqlcipher-dev sqlcipher python3 python3-fonttools
- fonts-noto-core"
+ fonts-noto-core
+ ffmpeg sox espeak-ng lame librsvg2-bin"
 RUN_PKGS="qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtmultimedia
  qml6-module-qtquick-pdf qml6-module-qtquick-shapes qml6-module-qtquick-window qml6-module-qtquick-layouts
  qml6-module-qt5compat-graphicaleffects gstreamer1.0-plugins-base gstreamer1.0-plugins-good
  gstreamer1.0-libav fonts-noto-core fonts-noto-color-emoji fonts-dejavu-core"
 TEST_PKGS="xvfb xauth xdotool pulseaudio poppler-utils qpdf python3 libxml2-utils sqlite3
- ffmpeg sox espeak-ng lame libfribidi-bin libfribidi-dev libicu-dev php-cli qml-qt6"
+ libfribidi-bin libfribidi-dev libicu-dev php-cli qml-qt6"
 
 # Only for tools/fuzz.sh: libFuzzer comes with clang.
 FUZZ_PKGS="clang libclang-rt-14-dev"

@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -196,6 +197,15 @@ private Q_SLOTS:
             const QString path = SharedDorviPavrelLib::soundEffectUrl(f).toLocalFile();
             QVERIFY2(QFileInfo(path).size() > 100, qPrintable(path));
         }
+        // The background music is a piece of a minute and more, not a short loop, as ffprobe
+        // measures it.
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                                                SharedDorviPavrelLib::soundEffectUrl(QStringLiteral("bg.mp3")).toLocalFile()});
+        QVERIFY(probe.waitForFinished(10000));
+        const double seconds = probe.readAllStandardOutput().trimmed().toDouble();
+        QVERIFY2(seconds >= 60, qPrintable(QString::number(seconds)));
     }
 };
 

@@ -19,7 +19,8 @@ namespace {
 
 bool g_pulseUp = false;
 
-QUrl goodSound() { return QUrl::fromLocalFile(testenv::sourceDir() + QStringLiteral("/assets/sounds/effect/bg.mp3")); }
+// The background music the build makes: long enough to be heard playing on.
+QUrl goodSound() { return QUrl::fromLocalFile(testenv::buildDir() + QStringLiteral("/app/assets/sounds/effect/bg.mp3")); }
 
 // Records the null sink (22050 Hz mono, 16 bit) from start() on and measures what it took in.
 class SinkRecorder
