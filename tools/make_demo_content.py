@@ -15,6 +15,7 @@ import filecmp
 import hashlib
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -301,12 +302,10 @@ GAME_FOR_KIND = {
     "drg": "fruit_basket.dpm", "srt": "sort_balloons.dpm", "qz1": "which_bigger.dpm",
     "let": "pick_letter.dpm", "wrd": "build_word.dpm",
 }
-# Lessons of every book that get their files; the others stay without, as on a new server.
-DEMO_LESSONS = ("1", "2")
 
 
 def lesson_rows():
-    """Rows for the first lessons of every textbook of every grade, read from the app's book
+    """Rows for every lesson of every textbook of every grade, read from the app's book
     structures, so the demo server holds exactly the files the app asks for."""
     rows = []
     for grade in range(1, 6):
@@ -318,8 +317,6 @@ def lesson_rows():
             continue
         for book, body in re.findall(r"<([a-z_]+)>(.*?)</\1>", xml, re.S):
             for lesson_id, items in re.findall(r'<Lesson Id="(\d+)" LessonStructure_mylesson="([^"]*)"', body):
-                if lesson_id not in DEMO_LESSONS or (lesson_id == "2" and not (grade == 1 and book == "mathematics")):
-                    continue
                 for piece in filter(None, items.split(",")):
                     code, _, title = piece.partition("=")
                     if not re.fullmatch(r"[a-z][a-z0-9]{3}-\d\d", code):
@@ -386,30 +383,137 @@ class ContentAudio(Cached):
         subprocess.run(["lame", "--quiet", "-b", "48", wav, out], check=True)
 
 
-def tiny_pdf(title, pages=2):
-    """A small valid PDF worksheet: one line of text per page, written by hand (no libraries)."""
-    def make(path):
-        objs = ["<< /Type /Catalog /Pages 2 0 R >>", None, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
-        kids = []
-        for n in range(1, pages + 1):
-            text = "BT /F1 28 Tf 72 720 Td (%s - page %d) Tj ET" % (title, n)
-            objs.append("<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text))
-            objs.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R "
-                        "/Resources << /Font << /F1 3 0 R >> >> >>" % len(objs))
-            kids.append("%d 0 R" % len(objs))
-        objs[1] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(kids), pages)
-        out = b"%PDF-1.4\n"
-        offsets = []
-        for i, body in enumerate(objs, 1):
-            offsets.append(len(out))
-            out += ("%d 0 obj\n%s\nendobj\n" % (i, body)).encode("latin-1")
-        xref = len(out)
-        out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)).encode()
-        out += "".join("%010d 00000 n \n" % o for o in offsets).encode()
-        out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)).encode()
-        with open(path, "wb") as f:
-            f.write(out)
-    return make
+PERSIAN_DIGITS = str.maketrans("0123456789", "۰۱۲۳۴۵۶۷۸۹")
+LTR = "\u202d%s\u202c"   # a sum or a row of numbers reads left to right inside the Persian line
+SCIENCE_BLANKS = [
+    ["گیاهان برای رشد به ...... و نور نیاز دارند.", "ما با ...... می‌بینیم.", "ماهی در ...... زندگی می‌کند.", "خورشید در روز به ما ...... می‌دهد."],
+    ["آب در سرما به ...... تبدیل می‌شود.", "ریشهٔ گیاه آب را از ...... می‌گیرد.", "پرندگان با ...... پرواز می‌کنند.", "ما با ...... بو می‌کنیم."],
+    ["آهنربا اجسام ...... را می‌رباید.", "هوا در اطراف ما ...... دارد.", "جانوران برای زندگی به ...... نیاز دارند.", "صدا از ...... اجسام پدید می‌آید."],
+    ["قلب خون را به همهٔ ...... بدن می‌فرستد.", "گیاهان سبز غذای خود را با کمک ...... می‌سازند.", "ماه به دور ...... می‌چرخد.", "سنگ‌ها در طول زمان ...... می‌شوند."],
+    ["زمین در هر ...... یک بار به دور خورشید می‌چرخد.", "ششها ...... را وارد بدن می‌کنند.", "برق از ...... عبور می‌کند.", "آب در دمای صد درجه ...... می‌آید."],
+]
+SCIENCE_TRUE_FALSE = [
+    "گربه تخم می‌گذارد.", "آب برای همهٔ جانداران لازم است.", "ماه از خودش نور دارد.", "درختان اکسیژن می‌سازند.",
+]
+
+
+def math_rows(grade, rng):
+    """Sums that fit the grade, as (left-to-right text) lines."""
+    rows = []
+    for _ in range(8):
+        if grade == 1:
+            a, b = rng.randint(1, 5), rng.randint(1, 4)
+            rows.append("%d + %d = ......" % (a, b) if rng.random() < 0.6 else "%d - %d = ......" % (a + b, b))
+        elif grade == 2:
+            a, b = rng.randint(11, 60), rng.randint(5, 30)
+            rows.append("%d + %d = ......" % (a, b) if rng.random() < 0.5 else "%d - %d = ......" % (a + b, b))
+        elif grade == 3:
+            rows.append("%d × %d = ......" % (rng.randint(2, 9), rng.randint(2, 9)))
+        elif grade == 4:
+            rows.append("%d × %d = ......" % (rng.randint(12, 99), rng.randint(2, 9)))
+        else:
+            b = rng.randint(2, 9)
+            rows.append("%d ÷ %d = ......" % (b * rng.randint(3, 12), b))
+    return rows
+
+
+class PersianWorksheet(Cached):
+    """A worksheet of two A4 pages in Persian for its subject and grade: a title band with name
+    and date lines, numbered exercises with room to write, drawn with rsvg-convert (Pango shapes
+    the Persian text) from SVG pages written here."""
+
+    SUFFIX = ".pdf"
+    FONT = "Noto Naskh Arabic"
+
+    def __init__(self, code, title, grade):
+        self.code, self.title, self.grade = code, title or "کاربرگ", grade
+
+    def recipe(self):
+        return [self.code, self.title, str(self.grade), "1"]
+
+    @staticmethod
+    def esc(text):
+        return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").translate(PERSIAN_DIGITS)
+
+    def text(self, x, y, text, size=20, bold=False, colour="#2d3436"):
+        return ('<text x="%d" y="%d" font-family="%s" font-size="%d"%s fill="%s" text-anchor="start" '
+                'direction="rtl">%s</text>' % (x, y, self.FONT, size, ' font-weight="bold"' if bold else "", colour, self.esc(text)))
+
+    def page(self, number, body):
+        head = ['<svg xmlns="http://www.w3.org/2000/svg" width="595pt" height="842pt" viewBox="0 0 595 842">',
+                '<rect width="595" height="842" fill="white"/>',
+                '<rect x="30" y="30" width="535" height="92" rx="18" fill="#fff3c4" stroke="#f0a500" stroke-width="3"/>',
+                self.text(545, 70, "%s — کلاس %s" % (self.title, GRADE_NAMES[self.grade - 1]), 26, True),
+                self.text(545, 106, "نام: ..............................      تاریخ: ....................", 15, False, "#636e72"),
+                self.text(330, 815, "صفحهٔ %d از ۲" % number, 12, False, "#b2bec3")]
+        return "\n".join(head + body + ["</svg>"])
+
+    def exercises(self):
+        rng = random.Random(self.code)
+        subject = "math" if "ریاضی" in self.title else "science" if "علوم" in self.title else "persian"
+        pages = [[], []]
+        if subject == "math":
+            rows = math_rows(self.grade, rng)
+            pages[0].append(self.text(545, 170, "۱) حاصل هر عبارت را بنویس.", 20, True))
+            for i, row in enumerate(rows):
+                x = 545 if i % 2 == 0 else 285
+                pages[0].append(self.text(x, 220 + (i // 2) * 56, LTR % row, 22))
+            pages[0].append(self.text(545, 470, "۲) بشمار و عددش را در خانه بنویس.", 20, True))
+            for r in range(3):
+                n = rng.randint(3, 9)
+                y = 510 + r * 80
+                pages[0] += ['<circle cx="%d" cy="%d" r="13" fill="%s"/>' % (500 - k * 34, y, ["#ff7675", "#74b9ff", "#55efc4"][r]) for k in range(n)]
+                pages[0].append('<rect x="50" y="%d" width="60" height="44" rx="8" fill="none" stroke="#636e72" stroke-width="2"/>' % (y - 22))
+            start = rng.randint(1, 5) * (self.grade if self.grade > 1 else 1)
+            step = self.grade + 1
+            seq = [start + step * k for k in range(6)]
+            blanks = {2, 4}
+            line = "  ،  ".join("......" if k in blanks else str(v) for k, v in enumerate(seq))
+            pages[1].append(self.text(545, 170, "۳) جاهای خالی را پر کن.", 20, True))
+            pages[1].append(self.text(545, 220, LTR % line, 22))
+            nums = rng.sample(range(1, 20 * self.grade + 10), 5)
+            pages[1].append(self.text(545, 300, "۴) این عددها را از کوچک به بزرگ بنویس.", 20, True))
+            pages[1].append(self.text(545, 350, LTR % "   ".join(map(str, nums)), 22))
+            pages[1].append('<line x1="60" y1="400" x2="535" y2="400" stroke="#b2bec3" stroke-width="1.5" stroke-dasharray="4 6"/>')
+        elif subject == "science":
+            pages[0].append(self.text(545, 170, "۱) جای خالی را با کلمهٔ مناسب پر کن.", 20, True))
+            for i, row in enumerate(SCIENCE_BLANKS[self.grade - 1]):
+                pages[0].append(self.text(545, 225 + i * 60, "%s) %s" % ("الف ب پ ت".split()[i], row), 20))
+            pages[0].append(self.text(545, 500, "۲) درست یا نادرست؟ در خانه علامت بزن.", 20, True))
+            for i, row in enumerate(SCIENCE_TRUE_FALSE):
+                y = 550 + i * 55
+                pages[0].append(self.text(545, y, row, 19))
+                pages[0].append('<rect x="60" y="%d" width="30" height="30" rx="6" fill="none" stroke="#636e72" stroke-width="2"/>' % (y - 22))
+            pages[1].append(self.text(545, 170, "۳) نام قسمت‌های گیاه را روی خط‌ها بنویس.", 20, True))
+            pages[1] += ['<line x1="297" y1="600" x2="297" y2="330" stroke="#00b894" stroke-width="8"/>',
+                         '<circle cx="297" cy="300" r="40" fill="#fdcb6e"/>',
+                         '<ellipse cx="250" cy="430" rx="45" ry="18" fill="#55efc4"/>',
+                         '<path d="M297 600 l-40 60 M297 600 l0 70 M297 600 l40 60" stroke="#8d6e63" stroke-width="5" fill="none"/>']
+            for y, x in ((300, 420), (430, 420), (470, 420), (640, 420)):
+                pages[1].append('<line x1="%d" y1="%d" x2="%d" y2="%d" stroke="#636e72" stroke-width="1.5"/>' % (x, y, x + 130, y))
+        else:
+            words = DICTATION_WORDS[self.grade - 1][:6]
+            pages[0].append(self.text(545, 170, "۱) هر کلمه را با دقت دو بار بنویس.", 20, True))
+            for i, word in enumerate(words):
+                y = 230 + i * 90
+                pages[0].append(self.text(545, y, word, 28, True, "#6c5ce7"))
+                pages[0].append('<line x1="60" y1="%d" x2="420" y2="%d" stroke="#b2bec3" stroke-width="1.5" stroke-dasharray="4 6"/>' % (y, y))
+            pages[1].append(self.text(545, 170, "۲) با هر کلمه یک جمله بساز.", 20, True))
+            for i, word in enumerate(words[:4]):
+                y = 240 + i * 130
+                pages[1].append(self.text(545, y, "%s:" % word, 22, True, "#6c5ce7"))
+                for k in range(2):
+                    pages[1].append('<line x1="60" y1="%d" x2="535" y2="%d" stroke="#b2bec3" stroke-width="1.5"/>' % (y + 40 + k * 40, y + 40 + k * 40))
+        return pages
+
+    def make(self, out, work):
+        svgs = []
+        for n, body in enumerate(self.exercises(), 1):
+            path = os.path.join(work, "page%d.svg" % n)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(self.page(n, body))
+            svgs.append(path)
+        subprocess.run(["rsvg-convert", "-f", "pdf", "-o", out] + svgs, check=True)
 
 
 def content_rows():
@@ -424,7 +528,7 @@ def content_rows():
         "dictationin": lambda g, c, t: ("sounds/dictation/%d/1/%s.mp3" % (g, c), ContentAudio(c, t, dictation_words(g, c))),
         "cartoon": lambda g, c, t: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c, t, "کارتون", FILM_LINE)),
         "magic": lambda g, c, t: ("videos/film_animation/%d/%s.mp4" % (g, c), LessonVideo(c, t, "شعبده‌بازی", FILM_LINE)),
-        "pdf": lambda g, c, t: ("pdf/%d/%s.pdf" % (g, c), Generated(tiny_pdf("Worksheet " + c, 2 + int(c[-1]) % 3))),
+        "pdf": lambda g, c, t: ("pdf/%d/%s.pdf" % (g, c), PersianWorksheet(c, t, g)),
         "tilmaro1": film("tilmaro1/", "تیلمارو ۱"),
         "tilmaro2": film("tilmaro2/", "تیلمارو ۲"),
         "protect_your_self": film("protect_your_self/", "مراقب خودم باشم"),

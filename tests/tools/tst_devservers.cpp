@@ -243,6 +243,59 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(lesson1 + "gpz1-02.dpm"), made);
     }
 
+    // What a parent meets in the demo: every lesson item the book structures list is served,
+    // and the worksheets are Persian worksheets of two A4 pages (pdfinfo, pdftotext).
+    void demoContentHasEveryLessonAndPersianWorksheets()
+    {
+        static const QRegularExpression book(QStringLiteral("<([a-z_]+)>(.*?)</\\1>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression lesson(QStringLiteral("<Lesson Id=\"(\\d+)\" LessonStructure_mylesson=\"([^\"]*)\""));
+        static const QRegularExpression pdfs(QStringLiteral("LessonStructure_pdf=\"([^\"]*)\""));
+        QStringList missing;
+        int items = 0, sheets = 0;
+        for (int grade = 1; grade <= 5; ++grade) {
+            QFile f(qEnvironmentVariable("DORVI_SOURCE_DIR") + QStringLiteral("/assets/xml_v5/bookstructure%1.xml").arg(grade));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromUtf8(f.readAll());
+            for (auto b = book.globalMatch(xml); b.hasNext();) {
+                const QRegularExpressionMatch bm = b.next();
+                for (auto l = lesson.globalMatch(bm.captured(2)); l.hasNext();) {
+                    const QRegularExpressionMatch lm = l.next();
+                    for (const QString &piece : lm.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                        const QString code = piece.section(QLatin1Char('='), 0, 0);
+                        const QString rel = QStringLiteral("/assets/books/%1%2/lesson%3/%4%5")
+                                                .arg(bm.captured(1)).arg(grade).arg(lm.captured(1), code,
+                                                     code.startsWith(QLatin1Char('e')) ? QStringLiteral(".mp4") : QStringLiteral(".dpm"));
+                        ++items;
+                        if (!QFileInfo(contentRoot() + rel).isFile() || QFileInfo(contentRoot() + rel).size() == 0)
+                            missing << rel;
+                    }
+                }
+            }
+            for (auto p = pdfs.globalMatch(xml); p.hasNext();) {
+                for (const QString &piece : p.next().captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    const QString file = contentRoot() + QStringLiteral("/assets/pdf/%1/%2.pdf").arg(grade).arg(piece.section(QLatin1Char('='), 0, 0));
+                    QProcess info;
+                    info.start(QStringLiteral("pdfinfo"), {file});
+                    QVERIFY(info.waitForFinished(10000));
+                    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+                    QVERIFY2(facts.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(file + facts));
+                    QVERIFY2(facts.contains(QStringLiteral("595 x 842")), qPrintable(file));   // A4
+                    QProcess text;
+                    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+                    QVERIFY(text.waitForFinished(10000));
+                    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+                    QVERIFY2(!words.contains(QStringLiteral("Worksheet")), qPrintable(file));
+                    QVERIFY2(words.count(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))) > 100,
+                             qPrintable(file));
+                    ++sheets;
+                }
+            }
+        }
+        QVERIFY(items > 400);
+        QVERIFY(sheets >= 10);
+        QVERIFY2(missing.isEmpty(), qPrintable(QString::number(missing.size()) + QStringLiteral(" missing, e.g. ") + missing.mid(0, 5).join(QStringLiteral(", "))));
+    }
+
     // ---- content server ----
 
     void contentServesFiles()
