@@ -8,6 +8,7 @@
 #include "platform/LoaderRegistry.h"
 #include "platform/NativeServices.h"
 #include "stage/Clip.h"
+#include "stage/ItemTint.h"
 #include "stage/DisplayTree.h"
 #include "stage/Event.h"
 #include "stage/Events.h"
@@ -72,10 +73,18 @@ bool switchOn(const QString &key)
 QVariantMap pressLook(QQuickItem *control, bool pressed)
 {
     QVariantMap props{{QStringLiteral("scale"), pressed ? 1.2 : 1.0}};
-    // Only clips can be darkened; other items just grow.
     if (qobject_cast<stage::Clip *>(control))
         props.insert(QStringLiteral("brightness"), pressed ? -0.2 : 0.0);
     return props;
+}
+
+// Grows and darkens the control; a plain item is darkened through a tint of its own, as a clip is.
+void tweenPressLook(QQuickItem *control, bool pressed)
+{
+    stage::Tween::to(control, pressLook(control, pressed), 0.3, stage::Ease::backOut);
+    if (!qobject_cast<stage::Clip *>(control))
+        stage::Tween::to(stage::ItemTint::of(control), {{QStringLiteral("brightness"), pressed ? -0.2 : 0.0}}, 0.3,
+                         stage::Ease::backOut);
 }
 
 void playClick()
@@ -127,12 +136,12 @@ void SharedDorviPavrelLib::initDownUpEffect(const QList<QQuickItem *> &controls)
         stage::Events::on(control, stage::EventType::MouseDown, control, [weak](stage::Event &) {
             if (!weak)
                 return;
-            stage::Tween::to(weak, pressLook(weak, true), 0.3, stage::Ease::backOut);
+            tweenPressLook(weak, true);
             playClick();
         });
         const auto release = [weak](stage::Event &) {
             if (weak)
-                stage::Tween::to(weak, pressLook(weak, false), 0.3, stage::Ease::backOut);
+                tweenPressLook(weak, false);
         };
         stage::Events::on(control, stage::EventType::MouseUp, control, release);
         stage::Events::on(control, stage::EventType::ReleaseOutside, control, release);

@@ -1,6 +1,7 @@
 #include "stage/Clip.h"
 
 #include "stage/DisplayTree.h"
+#include "stage/ItemTint.h"
 #include "stage/Ticker.h"
 #include "stage/Tween.h"
 
@@ -13,94 +14,6 @@
 
 namespace stage {
 
-// Draws the brightness as a colour overlay on the clip's layer: black at -amount darkens
-// (multipliers 1+amount), white at amount lightens (multipliers 1-amount, offsets 255*amount),
-// which is exactly the Flash transform. The software renderer has no effects: there the value
-// is only kept.
-class Clip::Tint
-{
-public:
-    explicit Tint(Clip *clip) : m_clip(clip) {}
-
-    static bool effectsAvailable()
-    {
-        return QQuickWindow::sceneGraphBackend() != QLatin1String("software")
-            && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
-    }
-
-    void apply(double amount)
-    {
-        if (m_failed || !effectsAvailable())
-            return;
-        QObject *layer = m_clip->property("layer").value<QObject *>();
-        if (!layer)
-            return;
-        if (amount == 0) {
-            if (m_active)
-                layer->setProperty("enabled", false);
-            m_active = false;
-            return;
-        }
-        if (!m_active && !activate(layer))
-            return;
-        if (m_effect) {
-            const QColor color = amount < 0 ? QColor::fromRgbF(0, 0, 0, float(-amount))
-                                            : QColor::fromRgbF(1, 1, 1, float(amount));
-            m_effect->setProperty("color", color);
-        }
-    }
-
-private:
-    bool activate(QObject *layer)
-    {
-        QQmlEngine *engine = qmlEngine(m_clip);
-        QQuickItem *parent = m_clip->parentItem();
-        if (!engine || !parent)
-            return false;
-        if (!m_component) {
-            // The layer creates its effect in the component's creation context, which only a
-            // component declared in QML has: so the component comes from a small QML holder.
-            QQmlComponent holderType(engine);
-            holderType.setData("import QtQuick\nimport Qt5Compat.GraphicalEffects\n"
-                               "QtObject { property Component effect: ColorOverlay {} }\n", QUrl());
-            m_holder = holderType.create();
-            if (!m_holder) {
-                qWarning() << "Clip brightness: no colour overlay effect:" << holderType.errorString();
-                m_failed = true;
-                return false;
-            }
-            m_holder->setParent(m_clip);
-            m_component = m_holder->property("effect").value<QQmlComponent *>();
-            if (!m_component) {
-                m_failed = true;
-                return false;
-            }
-        }
-        // The layer makes the effect item as a sibling of the clip; it is the one that is new.
-        const QList<QQuickItem *> before = parent->childItems();
-        layer->setProperty("effect", QVariant::fromValue(m_component.data()));
-        layer->setProperty("enabled", true);
-        // The layer also adds its texture source there; the effect is the one with a colour.
-        // Both only draw: a press on the tinted clip must still reach the clip.
-        for (QQuickItem *kid : parent->childItems()) {
-            if (before.contains(kid))
-                continue;
-            setEffectLayer(kid);
-            if (kid->metaObject()->indexOfProperty("color") >= 0)
-                m_effect = kid;
-        }
-        m_active = true;
-        return true;
-    }
-
-    Clip *m_clip;
-    QPointer<QObject> m_holder;
-    QPointer<QQmlComponent> m_component;
-    QPointer<QQuickItem> m_effect;
-    bool m_active = false;
-    bool m_failed = false;
-};
-
 Clip::Clip(QQuickItem *parent) : QQuickItem(parent)
 {
 }
@@ -109,7 +22,6 @@ Clip::~Clip()
 {
     if (m_tickId)
         Ticker::instance().remove(m_tickId);
-    delete m_tint;
 }
 
 void Clip::setTotalFrames(int n)
@@ -203,9 +115,9 @@ void Clip::setBrightness(double b)
         return;
     m_brightness = b;
     if (!m_tint && b != 0)
-        m_tint = new Tint(this);
+        m_tint = ItemTint::of(this);
     if (m_tint)
-        m_tint->apply(b);
+        m_tint->setBrightness(b);
     Q_EMIT brightnessChanged();
 }
 

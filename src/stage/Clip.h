@@ -6,11 +6,14 @@
 
 #include "stage/Tween.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
 #include <functional>
 
 namespace stage {
+
+class ItemTint;
 
 class Clip : public QQuickItem
 {
@@ -105,8 +108,7 @@ private:
     bool m_mouseChildren = true;
     struct Script { int frame; QPointer<QObject> owner; std::function<void()> fn; bool hadOwner = false; };
     QList<Script> m_scripts;
-    class Tint;
-    Tint *m_tint = nullptr;
+    QPointer<ItemTint> m_tint;
 };
 
 // The item as a clip, or null when it is a plain item.

@@ -139,7 +139,7 @@ bool PointerRouter::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::MouseMove) {
             const QPointer<PointerRouter> self(this);
-            move(pos);
+            move(pos, true);
             return self && moveIsForNobody(me);
         }
         if (me->button() != Qt::LeftButton)
@@ -299,9 +299,61 @@ bool PointerRouter::press(const QPointF &pos)
     return true;
 }
 
-void PointerRouter::move(const QPointF &pos)
+void PointerRouter::overOut(const QPointF &pos)
+{
+    const bool listened = Events::anyListens(EventType::MouseOver) || Events::anyListens(EventType::MouseOut)
+                          || Events::anyListens(EventType::RollOver) || Events::anyListens(EventType::RollOut);
+    if (!listened) {
+        m_over.clear();
+        return;
+    }
+    QObject *now = targetAt(pos);
+    QObject *before = m_over.data();
+    if (now == before)
+        return;
+    m_over = now;
+    const QPointer<PointerRouter> self(this);
+    QList<QObject *> left, entered;
+    for (QObject *n = before; n; n = Events::parentNode(n)) {
+        if (!isInside(now, n))
+            left << n;
+    }
+    for (QObject *n = now; n; n = Events::parentNode(n)) {
+        if (!before || !isInside(before, n))
+            entered.prepend(n);   // from the outermost in
+    }
+    QList<QPointer<QObject>> leftGuards(left.cbegin(), left.cend()), enteredGuards(entered.cbegin(), entered.cend());
+    if (before && !send(before, EventType::MouseOut, pos))
+        return;
+    for (const QPointer<QObject> &n : leftGuards) {
+        Event e(EventType::RollOut, false, false);
+        e.stagePos = pos;
+        if (n)
+            Events::dispatch(n.data(), e);
+        if (!self)
+            return;
+    }
+    if (now && !send(now, EventType::MouseOver, pos))
+        return;
+    for (const QPointer<QObject> &n : enteredGuards) {
+        Event e(EventType::RollOver, false, false);
+        e.stagePos = pos;
+        if (n)
+            Events::dispatch(n.data(), e);
+        if (!self)
+            return;
+    }
+}
+
+void PointerRouter::move(const QPointF &pos, bool mouse)
 {
     m_lastPos = pos;
+    if (mouse) {
+        const QPointer<PointerRouter> self(this);
+        overOut(pos);
+        if (!self)
+            return;
+    }
     if (Events::anyListens(EventType::MouseMove)) {
         send(targetAt(pos), EventType::MouseMove, pos);
         return;

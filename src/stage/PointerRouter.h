@@ -77,7 +77,8 @@ private:
     // False when the press is dropped.
     bool press(const QPointF &pos);
     bool droppedAsTooEarly(QObject *target, const QPointF &pos) const;
-    void move(const QPointF &pos);
+    void move(const QPointF &pos, bool mouse = false);
+    void overOut(const QPointF &pos);
     void release(const QPointF &pos, bool cancelled);
     void dispatchRelease(const QPointer<QObject> &pressTarget, const QPointer<QObject> &upGuard, const QPointF &pos, bool cancelled);
     void wheel(int angleDeltaY, const QPointF &pos);
@@ -93,6 +94,7 @@ private:
     int m_wheelRemainder = 0;
     int m_touchId = -1;   // the primary touch point while one is down
     bool m_detached = false;   // the window is being destroyed
+    QPointer<QObject> m_over;   // what the mouse is over, while someone listens for over and out
     bool m_dropping = false;   // the press under way was dropped, and its moves and release too
     QPointer<QQuickItem> m_newContent;   // the page shown last, and when
     bool m_cameDuringPress = false;   // ... while the press under way was held

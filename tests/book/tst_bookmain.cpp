@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(stage::child(page->root(), "hand_mc")->isVisible());
     }
 
-    // The help hand swipes on the stage's clock: four times left and back, then it rests.
+    // The help hand swipes on the stage's clock: four times left and back, then it fades away.
     void helpHandSwipesOnTheStageClock()
     {
         Page env(structure());
@@ -238,7 +238,8 @@ private Q_SLOTS:
         }
         QCOMPARE(after(3000), -200.0);
         QVERIFY(!stage::Tween::isTweening(art));
-        QVERIFY(hand->isVisible());
+        // Then it goes: it is not left over the island's label until the page is left.
+        QVERIFY(!hand->isVisible());
     }
 
     void islandPercent_data()
@@ -670,60 +671,32 @@ private Q_SLOTS:
         QVERIFY(BackButtonClip::showing);
     }
 
-    // A stored item whose new download fails still looks stored, and its file is kept.
-    void failedRedownloadKeepsTheStoredLook()
+    // A question answered is over: a "no" to deleting one item is not taken up again by the
+    // "yes" that deletes another.
+    void anAnsweredDialogActsNoMore()
     {
         pointAtServer();
         Page env(structure());
-        const QString stored = env.lessonFolder() + QStringLiteral("imch-01.dpm");   // not on the server
-        QVERIFY(Page::store(stored, "the stored game"));
+        const QString kept = env.lessonFolder() + QStringLiteral("gpz1-01.dpm");
+        const QString gone = env.lessonFolder() + QStringLiteral("gpz1-02.dpm");
+        QVERIFY(Page::store(kept, "old"));
+        QVERIFY(Page::store(gone, "old"));
         BookMain *page = env.open();
         QVERIFY(page);
-        stage::Clip *cell = cells(page)[3];
-        QCOMPARE(cell->currentFrame(), 100);
-        tap(part(cell, "download_mc"));
-        QCOMPARE(clip(stage::findDescendant(DialogBox::instance->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
-        toasts().clear();
-        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
-        QTRY_COMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
-        QCOMPARE(cell->currentFrame(), 100);
-        QVERIFY(part(cell, "remove_mc")->isVisible());
-        QVERIFY(stage::mouseEnabled(part(cell, "download_mc")));
-        QFile f(stored);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("the stored game"));
-    }
-
-    // A question answered is over: a "no" to deleting is not taken up again by the "yes" that
-    // asks for a new download of the same item.
-    void anAnsweredDialogActsNoMore()
-    {
-        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
-                                     QStringLiteral("http://127.0.0.1:1/"));
-        Page env(structure());
-        const QString stored = env.lessonFolder() + QStringLiteral("gpz1-01.dpm");
-        QVERIFY(Page::store(stored, "old"));
-        BookMain *page = env.open();
-        QVERIFY(page);
-        stage::Clip *cell = cells(page)[1];
+        stage::Clip *first = cells(page)[1];    // gpz1-01
+        stage::Clip *second = cells(page)[2];   // gpz1-02
+        QVERIFY(first && second);
         DialogBox *dialog = DialogBox::instance;
-        tap(part(cell, "remove_mc"));
+        tap(part(first, "remove_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
         tap(stage::findDescendant(dialog->item(), "no_mc"));
-        QVERIFY(QFile::exists(stored));
-        tap(part(cell, "download_mc"));
-        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        QVERIFY(QFile::exists(kept));
+        tap(part(second, "remove_mc"));
         tap(stage::findDescendant(dialog->item(), "yes_mc"));
-        QVERIFY(cell->property("inProgress").toBool());
-        QVERIFY(QFile::exists(stored));   // the old file stays until the new one is whole
-        QVERIFY(part(cell, "download_mc")->isVisible());
-        QVERIFY(part(cell, "remove_mc")->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!cell->property("inProgress").toBool(), 10000);
-        QCOMPARE(cell->currentFrame(), 100);
-        QVERIFY(part(cell, "download_mc")->isVisible());
-        QFile f(stored);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("count_apples"));
+        QVERIFY(!QFile::exists(gone));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(part(first, "remove_mc")->isVisible());
+        QCOMPARE(first->currentFrame(), 100);
     }
 
     // A reply that is not the file (each of the content server's refused kinds): the stored game

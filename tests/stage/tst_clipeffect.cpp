@@ -60,6 +60,41 @@ private Q_SLOTS:
         QTRY_VERIFY2(near(pixel(), QColor(200, 100, 50)), qPrintable(pixel().name()));
     }
 
+    // The press effect darkens any control, not only clips: a plain rectangle held down is
+    // drawn 20 % darker, and comes back when released.
+    void pressEffectDarkensAPlainItem()
+    {
+        testenv::FreshHome home;
+        registerQmlTypes();
+        QQmlEngine engine;
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\n"
+                  "Item { width: 300; height: 200\n"
+                  "  Rectangle { objectName: 'plain'; x: 100; y: 60; width: 100; height: 80; color: Qt.rgba(200/255, 100/255, 50/255, 1) } }\n",
+                  QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        QVERIFY2(root, qPrintable(c.errorString()));
+        QQuickWindow window;
+        window.resize(300, 200);
+        root->setParentItem(window.contentItem());
+        PointerRouter::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
+            QSKIP("no GPU scene graph here");
+        auto *plain = root->findChild<QQuickItem *>("plain");
+        SharedDorviPavrelLib::initDownUpEffect(plain);
+        auto pixel = [&] { return QColor(window.grabWindow().pixel(150, 100)); };
+        auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+        };
+        QVERIFY(near(pixel(), QColor(200, 100, 50)));
+        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(150, 100));
+        QTRY_VERIFY2(near(pixel(), QColor(160, 80, 40)), qPrintable(pixel().name()));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(150, 100));
+        QTRY_VERIFY2(near(pixel(), QColor(200, 100, 50)), qPrintable(pixel().name()));
+    }
+
     // The tint is drawn by items Qt puts beside the clip; a press held while it shows, a second
     // tap while it fades, and a tap on a clip whose brightness pulses must all reach the clip.
     void tintedClipsStillTakeTaps()

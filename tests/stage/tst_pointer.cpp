@@ -183,6 +183,24 @@ Item {
         QCOMPARE(m_log, (QStringList{"mouseUp@b>b", "click@b>b", "click@stage>b"}));
     }
 
+    // A mouse moving from one object onto another: mouseOut on the one left and mouseOver on the
+    // one entered (both bubble), rollOut to each object left and rollOver to each one entered
+    // (their common parent neither), as Flash sends them.
+    void overAndOutFollowTheMouse()
+    {
+        const QStringList types{EventType::MouseOver, EventType::MouseOut, EventType::RollOver, EventType::RollOut};
+        QTest::mouseMove(m_view.get(), QPoint(350, 350));   // the empty stage
+        watch(types, {item("g1"), item("g2"), item("group")});
+        QTest::mouseMove(m_view.get(), QPoint(50, 250));    // onto g1
+        m_log.clear();
+        QTest::mouseMove(m_view.get(), QPoint(150, 250));   // onto g2, in the same group
+        QCOMPARE(m_log, (QStringList{"mouseOut@g1>g1", "mouseOut@group>g1", "rollOut@g1>g1", "mouseOver@g2>g2",
+                                     "mouseOver@group>g2", "rollOver@g2>g2"}));
+        m_log.clear();
+        QTest::mouseMove(m_view.get(), QPoint(350, 350));   // off the group
+        QCOMPARE(m_log, (QStringList{"mouseOut@g2>g2", "mouseOut@group>g2", "rollOut@g2>g2", "rollOut@group>group"}));
+    }
+
     void moveReportsButtonState()
     {
         QList<bool> buttons;

@@ -83,8 +83,21 @@ constexpr int HAND_ROUNDS = 4;
 
 void swipeHand(QQuickItem *art, int round)
 {
-    if (!art || round >= HAND_ROUNDS)
+    if (!art)
         return;
+    if (round >= HAND_ROUNDS) {
+        // Shown; now out of the way: it would stay over the island's label for good.
+        QPointer<QQuickItem> hand(art->parentItem());
+        if (!hand)
+            return;
+        stage::TweenOptions gone;
+        gone.onComplete = [hand] {
+            if (hand)
+                hand->setVisible(false);
+        };
+        Tween::to(hand, {{QStringLiteral("opacity"), 0.0}}, 0.4, gone);
+        return;
+    }
     QPointer<QQuickItem> guard(art);
     stage::TweenOptions left;
     left.ease = stage::Ease::quadInOut;
