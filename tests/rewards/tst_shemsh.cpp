@@ -2,6 +2,7 @@
 // and after six seconds opens the cup and takes itself off the book page.
 
 #include "rewards/RewardsFixture.h"
+#include "platform/Audio.h"
 #include "pages/book/BookMain.h"
 #include "pages/mother/BackButtonClip.h"
 #include "pages/shemsh/ShemshMain.h"
@@ -68,12 +69,16 @@ private Q_SLOTS:
         const QRectF h = stage::boundsInParent(holder);
         QCOMPARE(h.center(), QPointF(env.window()->width() / 2.0, env.window()->height() / 2.0));
 
+        auto cheers = [] { return platform::fakeaudio::log().filter(QRegularExpression(QStringLiteral("^play .*Wining\\.mp3"))).size(); };
+        const int cheersBefore = cheers();
         ticker().advance(250);
         QVERIFY(bg->opacity() > 0.3 && bg->opacity() < 0.7);
         QVERIFY(!holder->isPlaying());
+        QCOMPARE(cheers(), cheersBefore);
         ticker().advance(300);
         QCOMPARE(bg->opacity(), 1.0);
         QVERIFY(holder->isPlaying());
+        QTRY_COMPARE(cheers(), cheersBefore + 1);   // and it is heard as it starts
         QVERIFY(holder->currentFrame() >= 2);
 
         ticker().advance(5400);   // 5.95 s: still there

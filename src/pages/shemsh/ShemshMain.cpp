@@ -1,18 +1,31 @@
 #include "pages/shemsh/ShemshMain.h"
 
 #include "platform/LoaderRegistry.h"
+#include "sharedfunction/SharedDorviPavrelLib.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/Tween.h"
 #include "util/project/XLoading.h"
 #include "utility/usefulfunction/ScaleManager.h"
+#include "utility/usefulfunction/SharedFunctionGame.h"
 
 #include <QDebug>
 #include <QPointer>
 
 DORVI_REGISTER_PAGE("shemsh", ShemshMain);
 
-ShemshMain::ShemshMain(QQuickItem *root) : stage::PageController(root) {}
+ShemshMain::ShemshMain(QQuickItem *root) : stage::PageController(root)
+{
+    SharedFunctionGame::setLibrarySoundUrl(CHEER_SOUND, SharedDorviPavrelLib::soundEffectUrl(QStringLiteral("Wining.mp3")));
+}
+
+// The celebration is heard as it starts moving.
+void ShemshMain::celebrate(stage::Clip *holder)
+{
+    if (holder)
+        holder->gotoAndPlay(2);
+    SharedFunctionGame::playSoundFromlibrary(CHEER_SOUND, false);
+}
 
 void ShemshMain::buildPage()
 {
@@ -27,12 +40,13 @@ void ShemshMain::buildPage()
     if (bg) {
         bg->setOpacity(0);
         QPointer<stage::Clip> weakHolder(holder);
-        stage::Tween::to(bg, {{QStringLiteral("opacity"), 1.0}}, FADE_SECONDS, stage::Ease::linear, [weakHolder] {
-            if (weakHolder)
-                weakHolder->gotoAndPlay(2);
+        QPointer<ShemshMain> self(this);
+        stage::Tween::to(bg, {{QStringLiteral("opacity"), 1.0}}, FADE_SECONDS, stage::Ease::linear, [self, weakHolder] {
+            if (self)
+                self->celebrate(weakHolder);
         });
-    } else if (holder) {
-        holder->gotoAndPlay(2);
+    } else {
+        celebrate(holder);
     }
     stage::Tween::delayedCall(SHOW_SECONDS, this, [this] { finish(); });
 }

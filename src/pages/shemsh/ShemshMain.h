@@ -5,6 +5,10 @@
 
 #include "stage/ModuleHost.h"
 
+namespace stage {
+class Clip;
+}
+
 class ShemshMain : public stage::PageController
 {
     Q_OBJECT
@@ -12,10 +16,12 @@ public:
     static inline const QString LOADER_NAME = QStringLiteral("shemsh_swf");
     static constexpr double FADE_SECONDS = 0.5;
     static constexpr double SHOW_SECONDS = 6;
+    static inline const QString CHEER_SOUND = QStringLiteral("shemsh_cheer");
 
     explicit ShemshMain(QQuickItem *root);
     void buildPage() override;
 
 private:
     void finish();
+    void celebrate(stage::Clip *holder);
 };
