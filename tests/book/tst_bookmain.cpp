@@ -699,8 +699,10 @@ private Q_SLOTS:
         QCOMPARE(first->currentFrame(), 100);
     }
 
-    // A reply that is not the file (each of the content server's refused kinds): the stored game
-    // stays and still opens, the cell shows it stored, and the child sees the failure toast.
+    // A reply that is not the file (each of the content server's refused kinds): nothing is
+    // written for the item, its cell is not shown stored, the stored game beside it stays, and
+    // the child sees the failure toast. (A stored item shows no download arrow; its file is
+    // fetched again only by download-all.)
     void refusedReplyKeepsTheStoredFile_data()
     {
         QTest::addColumn<QString>("fault");
@@ -718,14 +720,16 @@ private Q_SLOTS:
         QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"), old));
         BookMain *page = env.open();
         QVERIFY(page);
-        stage::Clip *cell = cells(page)[1];
-        tap(part(cell, "download_mc"));
+        stage::Clip *stored = cells(page)[1];
+        stage::Clip *cell = cells(page)[2];   // gpz1-02, not stored
         toasts().clear();
-        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
+        tap(part(cell, "download_mc"));
         QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR}, 10000);
         QVERIFY(!cell->property("inProgress").toBool());
-        QCOMPARE(cell->currentFrame(), 100);
-        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QCOMPARE(cell->currentFrame(), 1);
+        QVERIFY(!part(cell, "remove_mc")->isVisible());
+        QCOMPARE(stored->currentFrame(), 100);
+        QVERIFY(part(stored, "remove_mc")->isVisible());
         QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), old);
