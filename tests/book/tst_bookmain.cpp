@@ -724,7 +724,9 @@ private Q_SLOTS:
         stage::Clip *cell = cells(page)[2];   // gpz1-02, not stored
         toasts().clear();
         tap(part(cell, "download_mc"));
-        QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR}, 10000);
+        // A body cut inside a chunk-size line is not always reported when the server closes;
+        // then the 30 s stall limit ends it (seen on a loaded machine).
+        QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR}, 40000);
         QVERIFY(!cell->property("inProgress").toBool());
         QCOMPARE(cell->currentFrame(), 1);
         QVERIFY(!part(cell, "remove_mc")->isVisible());
