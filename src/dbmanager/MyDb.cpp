@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -638,6 +639,20 @@ DbResult<QList<StarRow>> MyDb::getStarForLesson()
     });
     if (!s.ok())
         return failed<QList<StarRow>>(s);
+    // Results still waiting to be written show as if they were: the child's stars are hers.
+    for (const Write &w : std::as_const(dbState().queue)) {
+        if (w.section != sectionText())
+            continue;
+        if (w.op == QLatin1String("deletestars"))
+            r.value.clear();
+        if (w.op != QLatin1String("star") || w.book != m.Spider_book_name || w.lesson != m.Spider_lesson_id)
+            continue;
+        auto row = std::find_if(r.value.begin(), r.value.end(), [&w](const StarRow &x) { return x.file_name == w.item; });
+        if (row != r.value.end())
+            row->star = qMax(row->star, quint32(w.number));
+        else
+            r.value.append(StarRow{w.section, w.book, w.lesson, w.item, quint32(w.number)});
+    }
     return r;
 }
 
@@ -672,14 +687,63 @@ DbResult<quint32> MyDb::calculateAllStar()
     const DbResult<quint32> films = getStarMustDecreaseFromFilmAnimation();
     if (!films.ok())
         return films;
-    const qint64 total = qint64(lessons.value) + qint64(bank.value) - qint64(lottery.value) - qint64(films.value);
+    qint64 total = qint64(lessons.value) + qint64(bank.value) - qint64(lottery.value) - qint64(films.value);
+    total += waitingChange();
     DbResult<quint32> r;
     r.value = quint32(qBound<qint64>(0, total, std::numeric_limits<quint32>::max()));
     return r;
 }
 
+// What the results still waiting add to the star total of the current grade.
+qint64 MyDb::waitingChange()
+{
+    const QString grade = sectionText();
+    qint64 stars = 0, others = 0;
+    QHash<QString, qint64> best; // item -> its result once the waiting ones are in
+    QSet<QString> banked;
+    bool cleared = false;
+    for (const Write &w : std::as_const(dbState().queue)) {
+        if (w.op == QLatin1String("deletestars") && w.section == grade) {
+            // The grade's stars go, stored and waiting alike.
+            stars = -qint64(sumOf("calculateAllStar", "SELECT COALESCE(SUM(star), 0) FROM tbl_star_manager WHERE section = ?1",
+                                  true)
+                                .value);
+            best.clear();
+            cleared = true;
+        } else if (w.op == QLatin1String("star") && w.section == grade) {
+            const QString key = w.book + QLatin1Char('/') + w.lesson + QLatin1Char('/') + w.item;
+            qint64 stored = 0;
+            if (best.contains(key)) {
+                stored = best.value(key);
+            } else if (!cleared) {
+                Connection c("calculateAllStar");
+                if (c.prepare("SELECT COALESCE(MAX(star), 0) FROM tbl_star_manager WHERE section = ?1 AND book_name = ?2 "
+                              "AND lesson_id = ?3 AND file_name = ?4")
+                        .ok()) {
+                    bindItem(c, 1, w.section, w.book, w.lesson, w.item);
+                    stored = c.scalar().value;
+                }
+            }
+            const qint64 now = qMax(stored, w.number);
+            stars += now - stored;
+            best.insert(key, now);
+        } else if (w.op == QLatin1String("bank") && !banked.contains(w.name)) {
+            banked.insert(w.name);
+            if (!exists("isBeforeSaveToBank", "SELECT COUNT(*) FROM tbl_bank WHERE score_name = ?1", w.name, false).value)
+                others += w.number;
+        } else if ((w.op == QLatin1String("film") && w.section == grade) || w.op == QLatin1String("lottery")) {
+            others -= w.number;
+        }
+    }
+    return stars + others;
+}
+
 DbResult<bool> MyDb::isBeforeSaveToBank(const QString &score_name)
 {
+    for (const Write &w : std::as_const(dbState().queue)) {
+        if (w.op == QLatin1String("bank") && w.name == score_name)
+            return DbResult<bool>{{}, true};
+    }
     return exists("isBeforeSaveToBank", "SELECT COUNT(*) FROM tbl_bank WHERE score_name = ?1", score_name, false);
 }
 
@@ -696,6 +760,10 @@ DbStatus MyDb::saveToBank(const QString &score_name, const QString &starCount)
 
 DbResult<bool> MyDb::isBeforeSaveToFilmAnimation(const QString &film_animation_name)
 {
+    for (const Write &w : std::as_const(dbState().queue)) {
+        if (w.op == QLatin1String("film") && w.name == film_animation_name && w.section == sectionText())
+            return DbResult<bool>{{}, true};
+    }
     return exists("isBeforeSaveToFilmAnimation",
                   "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2", film_animation_name,
                   true);

@@ -106,5 +106,6 @@ private:
     struct Write;
     static DbStatus submit(const Write &w);
     static DbStatus apply(const Write &w);
+    static qint64 waitingChange();
     friend struct MyDbAccess;
 };

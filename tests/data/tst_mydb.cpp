@@ -224,7 +224,12 @@ private Q_SLOTS:
         QCOMPARE(MyDb::saveToFilmAnimation("ca01-01", "30").code, SQLITE_CANTOPEN);
         QVERIFY(!QFile::exists(MyDb::workingPath()));
         QVERIFY(MyDb::CopyDB().ok());
-        QCOMPARE(total(), 0u);
+        // The three saves wait and count already (3 + 50 - 30); the next save writes them.
+        QCOMPARE(total(), 23u);
+        QCOMPARE(sqlite3Rows(MyDb::workingPath(), "SELECT COUNT(*) FROM tbl_star_manager;"), QStringList({"0"}));
+        QVERIFY(MyDb::flushPending().ok());
+        QCOMPARE(sqlite3Rows(MyDb::workingPath(), "SELECT COUNT(*) FROM tbl_star_manager;"), QStringList({"1"}));
+        QCOMPARE(total(), 23u);
     }
 
     // Another connection's save holds the file for a moment (an outside sqlite3 shell here): a

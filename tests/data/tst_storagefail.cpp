@@ -178,6 +178,16 @@ private Q_SLOTS:
             QVERIFY(!MyDb::saveGameStar(2).ok());
             QVERIFY(!MyDb::saveToBank(QStringLiteral("vote"), QStringLiteral("50")).ok());
             QCOMPARE(MyDb::pendingCount(), 3);
+            if (Break(how) != Break::Unreadable) {
+                // What waits shows as the child earned it: on the lesson's cells and in the total.
+                setItem(QStringLiteral("1"), QString());
+                const DbResult<QList<StarRow>> rows = MyDb::getStarForLesson();
+                QVERIFY(rows.ok());
+                QCOMPARE(rows.value.size(), 1);
+                QCOMPARE(rows.value.first().star, 3u);
+                QCOMPARE(MyDb::calculateAllStar().value, 3u + 2u + 50u);
+                QVERIFY(MyDb::isBeforeSaveToBank(QStringLiteral("vote")).value);
+            }
         } else {
             QVERIFY(!GlobalStorage::save(QStringLiteral("gold_1"), QStringLiteral("yes")));
             QVERIFY(!GlobalStorage::save(QStringLiteral("phone"), QStringLiteral("09121234567")));
