@@ -419,10 +419,25 @@ QString spillKey()
     return MyDb::workingPath();
 }
 
-// A failure of the input, not of the storage: waiting would not make it succeed.
+// A failure of the storage (the file cannot be written, read or reached now), which a later save
+// may get past. Anything else (a refused value, a constraint, a missing table) would fail again.
 bool worthKeeping(const DbStatus &s)
 {
-    return s.code != MyDb::ERR_NOT_A_NUMBER && s.code != MyDb::ERR_WEAK_PASSWORD;
+    switch (s.code & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOTADB:
+        return s.code > 0;
+    default:
+        return false;
+    }
 }
 
 DbResult<bool> rowExists(const char *op, const char *sql, const QString &a, const QString &b)
@@ -479,6 +494,14 @@ DbStatus MyDb::apply(const Write &w)
     }
     if (w.op == QLatin1String("film") || w.op == QLatin1String("lottery")) {
         const bool film = w.op == QLatin1String("film");
+        // A film is bought once a grade: a purchase written already (a retry, a replay) is not paid twice.
+        if (film) {
+            const DbResult<bool> bought = rowExists("isBeforeSaveToFilmAnimation",
+                                                    "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2",
+                                                    w.name, w.section);
+            if (!bought.ok() || bought.value)
+                return bought;
+        }
         Connection c(film ? "saveToFilmAnimation" : "saveToLottery");
         if (DbStatus s = c.prepare(film ? "INSERT INTO tbl_film_animation (name, section, star_dec) VALUES (?1, ?2, ?3)"
                                         : "INSERT INTO tbl_lottery (gif_id, section, star_dec) VALUES (?1, ?2, ?3)");
@@ -533,14 +556,7 @@ DbStatus MyDb::flushPending()
         const QJsonArray earlier = QJsonDocument::fromJson(platform::readSpill(spillKey())).array();
         QList<Write> before;
         for (const QJsonValue v : earlier) {
-            Write w = Write::fromJson(v.toObject());
-            // A purchase must not be counted twice if it reached the file before the spill went.
-            if (w.op == QLatin1String("film")
-                && rowExists("isBeforeSaveToFilmAnimation", "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2",
-                             w.name, w.section)
-                       .value)
-                continue;
-            before.append(w);
+            before.append(Write::fromJson(v.toObject()));
         }
         if (!earlier.isEmpty())
             qWarning().noquote() << "MyDb:" << before.size() << "results an earlier run could not save are written now";
@@ -731,7 +747,13 @@ qint64 MyDb::waitingChange()
             banked.insert(w.name);
             if (!exists("isBeforeSaveToBank", "SELECT COUNT(*) FROM tbl_bank WHERE score_name = ?1", w.name, false).value)
                 others += w.number;
-        } else if ((w.op == QLatin1String("film") && w.section == grade) || w.op == QLatin1String("lottery")) {
+        } else if (w.op == QLatin1String("film") && w.section == grade && !banked.contains(QStringLiteral("film:") + w.name)) {
+            banked.insert(QStringLiteral("film:") + w.name);
+            if (!rowExists("isBeforeSaveToFilmAnimation", "SELECT COUNT(*) FROM tbl_film_animation WHERE name = ?1 AND section = ?2",
+                           w.name, w.section)
+                     .value)
+                others -= w.number;
+        } else if (w.op == QLatin1String("lottery")) {
             others -= w.number;
         }
     }

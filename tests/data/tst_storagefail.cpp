@@ -177,7 +177,10 @@ private Q_SLOTS:
             setItem(QStringLiteral("2"), QStringLiteral("gpz1-02"));
             QVERIFY(!MyDb::saveGameStar(2).ok());
             QVERIFY(!MyDb::saveToBank(QStringLiteral("vote"), QStringLiteral("50")).ok());
-            QCOMPARE(MyDb::pendingCount(), 3);
+            // A purchase the child tries again while it waits is paid once.
+            QVERIFY(!MyDb::saveToFilmAnimation(QStringLiteral("ca01-01"), QStringLiteral("30")).ok());
+            QVERIFY(!MyDb::saveToFilmAnimation(QStringLiteral("ca01-01"), QStringLiteral("30")).ok());
+            QCOMPARE(MyDb::pendingCount(), 5);
             if (Break(how) != Break::Unreadable) {
                 // What waits shows as the child earned it: on the lesson's cells and in the total.
                 setItem(QStringLiteral("1"), QString());
@@ -185,8 +188,9 @@ private Q_SLOTS:
                 QVERIFY(rows.ok());
                 QCOMPARE(rows.value.size(), 1);
                 QCOMPARE(rows.value.first().star, 3u);
-                QCOMPARE(MyDb::calculateAllStar().value, 3u + 2u + 50u);
+                QCOMPARE(MyDb::calculateAllStar().value, 3u + 2u + 50u - 30u);
                 QVERIFY(MyDb::isBeforeSaveToBank(QStringLiteral("vote")).value);
+                QVERIFY(MyDb::isBeforeSaveToFilmAnimation(QStringLiteral("ca01-01")).value);
             }
         } else {
             QVERIFY(!GlobalStorage::save(QStringLiteral("gold_1"), QStringLiteral("yes")));
@@ -213,6 +217,7 @@ private Q_SLOTS:
             QCOMPARE(sqlite3Rows(file, "SELECT lesson_id, file_name, star FROM tbl_star_manager ORDER BY lesson_id;"),
                      QStringList({"1|gpz1-01|3", "2|gpz1-02|2", "3|gpz1-03|1"}));
             QCOMPARE(sqlite3Rows(file, "SELECT score_name, star FROM tbl_bank;"), QStringList({"vote|50"}));
+            QCOMPARE(sqlite3Rows(file, "SELECT name, star_dec FROM tbl_film_animation;"), QStringList({"ca01-01|30"}));
         } else {
             QVERIFY(GlobalStorage::save(QStringLiteral("sessions"), 4));
             const QJsonObject disk = storeOnDisk();
