@@ -52,9 +52,11 @@ QString anyVideo()
 }
 
 // Opens the video page, waits for the video to load and pauses it with a press on its button.
+QString g_video;   // found before the session's own application folder replaces the built one
+
 bool openPausedVideo(QQuickView *view)
 {
-    Model::getInstance().Final_Video_Path = anyVideo();
+    Model::getInstance().Final_Video_Path = g_video;
     XLoading::loadMovie(QStringLiteral("video"));
     QElapsedTimer t;
     t.start();
@@ -98,6 +100,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DORVI_AUDIO"))
         qputenv("DORVI_AUDIO", "fake");
     QGuiApplication app(argc, argv);
+    g_video = anyVideo();
     benchapp::Session session;
     if (!session.start())
         return 1;
