@@ -196,6 +196,28 @@ private Q_SLOTS:
             QCOMPARE(n.inner->x(), 100.0);
     }
 
+    // An outer content free on both axes holds a strip free across: they share the horizontal
+    // flag, so every press on the strip is the strip's, even a swipe down, and the page stays.
+    void sharedFreeAxisGoesToTheInner_data()
+    {
+        QTest::addColumn<QPoint>("swipe");
+        QTest::newRow("along the strip") << QPoint(-300, 0);
+        QTest::newRow("down, across the strip") << QPoint(0, -300);
+    }
+    void sharedFreeAxisGoesToTheInner()
+    {
+        QFETCH(QPoint, swipe);
+        Nest n = nest(true, true, false, true);
+        const QPoint from(600, 250);   // on the strip
+        s.drag(from, from + swipe, 10, false);
+        if (swipe.x() != 0)
+            QVERIFY(n.inner->x() < 100 - 200);
+        QCOMPARE(n.outer->position(), QPointF(0, 0));
+        s.release(from + swipe);
+        Scene::frames(60);
+        QCOMPARE(n.outer->position(), QPointF(0, 0));
+    }
+
     void innerThatFitsLeavesThePressToTheOuter()
     {
         Nest n = nest(false, true, false, true, {}, {}, 5);   // 500 wide in an 800 window

@@ -217,6 +217,105 @@ private Q_SLOTS:
         QVERIFY(sc->isInRange());
     }
 
+    // How far a fling carries on the stage's clock: each frame keeps 0.94 of the speed, and once
+    // below 4 px a frame 0.8 of that again, until it rests.
+    void flingCarriesAsFrictionSays()
+    {
+        QQuickItem *c = nullptr;
+        ScrollMT *sc = longStrip(&c);
+        sc->setPose(-3000, 0);
+        sc->stepSlide(-40, 0);
+        Scene::frames(1);
+        QVERIFY2(qAbs(c->x() - (-3000 - 40 * 0.94)) < 1e-9, qPrintable(QString::number(c->x(), 'f', 6)));
+        double v = -40 * 0.94, x = -3000 + v;
+        for (int frame = 2; frame <= 400; ++frame) {
+            v *= 0.94;
+            if (std::abs(v) < 4)
+                v *= 0.8;
+            x += v;
+        }
+        Scene::frames(399);
+        QVERIFY2(qAbs(c->x() - x) < 0.05, qPrintable(QStringLiteral("rests at %1, friction says %2").arg(c->x()).arg(x)));
+    }
+
+    // How fast content past its start springs back: each frame a tenth of the way home, on top
+    // of 0.4 of the speed it had.
+    void springBackPace()
+    {
+        QQuickItem *c = nullptr;
+        ScrollMT *sc = longStrip(&c);
+        sc->setPose(400, 0);
+        QCOMPARE(c->x(), 400.0);
+        Scene::frames(1);
+        QCOMPARE(c->x(), 400.0 - 400.0 / 10);
+        Scene::frames(1);
+        // 0.94 of the speed, then 0.4 of that plus a tenth of the 360 still to go.
+        const double v2 = -40 * 0.94 * 0.4 - 360.0 / 10;
+        QVERIFY2(qAbs(c->x() - (360 + v2)) < 1e-9, qPrintable(QString::number(c->x(), 'f', 6)));
+        Scene::frames(300);
+        QVERIFY2(qAbs(c->x()) < 0.5, qPrintable(QString::number(c->x())));
+    }
+
+    // Auto-scroll drifts content only while it overflows its window by more than 100 px, on
+    // either axis.
+    void autoScrollNeedsMoreThan100Px_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("overflow");
+        QTest::addColumn<bool>("drifts");
+        QTest::newRow("down, 150 over") << true << 150 << true;
+        QTest::newRow("down, exactly 100 over") << true << 100 << false;
+        QTest::newRow("across, 150 over") << false << 150 << true;
+        QTest::newRow("across, exactly 100 over") << false << 100 << false;
+    }
+    void autoScrollNeedsMoreThan100Px()
+    {
+        QFETCH(bool, vertical);
+        QFETCH(int, overflow);
+        QFETCH(bool, drifts);
+        const QRectF window(0, 0, 500, 400);
+        const qreal length = (vertical ? window.height() : window.width()) + overflow;
+        QQuickItem *c = box(s.page, "content", 0, 0, vertical ? 500 : length, vertical ? length : 400);
+        auto *sc = new ScrollMT(c, window, {.FreeScrollOnTarget_TD = vertical, .FreeScrollOnTarget_LR = !vertical});
+        Scene::frames(1);
+        sc->activateAutoScroll(vertical ? 0 : -2, vertical ? -2 : 0);
+        Scene::frames(10);
+        const qreal moved = vertical ? c->y() : c->x();
+        if (drifts)
+            QVERIFY2(moved < -20, qPrintable(QString::number(moved)));
+        else
+            QCOMPARE(moved, 0.0);
+        QCOMPARE(vertical ? c->x() : c->y(), 0.0);
+    }
+
+    // Content exactly as wide (or tall) as its window has nothing to scroll: a drag moves it not
+    // at all and a tap reaches the cell under the finger.
+    void contentExactlyTheWindowsSizeStaysPut_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("as wide") << false;
+        QTest::newRow("as tall") << true;
+    }
+    void contentExactlyTheWindowsSizeStaysPut()
+    {
+        QFETCH(bool, vertical);
+        QQuickItem *c = strip(s.page, "strip", vertical ? 4 : 12, 100, 100, !vertical);
+        const QRectF window(0, 0, vertical ? 100 : 1200, vertical ? 400 : 100);
+        auto *sc = new ScrollMT(c, window, {.targetArea = QRectF(0, 0, window.width(), window.height())});
+        Scene::frames(1);
+        QVERIFY(!sc->unLockLeftRight());
+        QVERIFY(!sc->unLockTopDown());
+        const QPoint from(50, 50);
+        s.drag(from, from + (vertical ? QPoint(0, -200) : QPoint(-300, 0)), 10, false);
+        QCOMPARE(c->position(), QPointF(0, 0));
+        s.release(from + (vertical ? QPoint(0, -200) : QPoint(-300, 0)));
+        int taps = 0;
+        Events::on(stage::child(c, "cell0"), stage::EventType::Click, sc, [&](Event &) { ++taps; });
+        s.press(from);
+        s.release(from);
+        QCOMPARE(taps, 1);
+    }
+
     void setPoseRestoresAndStopsGlide()
     {
         QQuickItem *c = nullptr;
