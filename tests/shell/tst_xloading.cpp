@@ -149,20 +149,47 @@ private Q_SLOTS:
         QCOMPARE(stage::numChildren(m_holder), 1);
     }
 
+    // Something left in the page holder beside the old page (a page's own overlay put there)
+    // goes with it: the child sees the new page alone.
+    void strayItemInTheHolderGoesWithTheOldPage()
+    {
+        XLoading::loadMovie("alpha");
+        QTRY_COMPARE(stage::numChildren(m_holder), 1);
+        QPointer<QQuickItem> stray = new QQuickItem;
+        stray->setObjectName(QStringLiteral("left behind"));
+        stage::addChild(m_holder, stray);
+        XLoading::loadMovie("beta");
+        QTRY_VERIFY(!XLoading::hasPendingLoad());
+        QCOMPARE(stage::numChildren(m_holder), 1);
+        QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("beta"));
+        QVERIFY(stray.isNull());
+    }
+
     // The idle warm-up makes each layout and symbol once and drops it: it waits until the window
     // has drawn nothing for a while, nothing of it reaches the stage and no page controller is made.
+    // The child's grade decides whose question banks it counts, the last grade's too.
+    void warmUpWaitsForQuietAndLeavesNothing_data()
+    {
+        QTest::addColumn<quint32>("grade");
+        QTest::addColumn<bool>("busyFirst");   // the window draws for a while before the quiet
+        QTest::newRow("grade 2, after a busy while") << 2u << true;
+        QTest::newRow("grade 5") << 5u << false;
+    }
     void warmUpWaitsForQuietAndLeavesNothing()
     {
+        QFETCH(quint32, grade);
+        QFETCH(bool, busyFirst);
+        const int other = grade == 5 ? 4 : 3;
         // The book page and its strip's cell are among what it warms.
         writeFile(m_app.path() + "/assets/pages/book.dpm", "import QtQuick\nItem { Component.onCompleted: console.log('made book') }\n");
         writeFile(m_app.path() + "/assets/symbols/cell_mc.qml", "import QtQuick\nItem { Component.onCompleted: console.log('made cell_mc') }\n");
         // The child's grade's question bank is made once to be counted; another grade's builder
         // is only loaded.
-        Model::getInstance().Section = 2;
-        writeFile(m_app.path() + "/assets/symbols/examplebuilder2_BookMathematics.qml",
-                  "import QtQuick\nItem { Component.onCompleted: console.log('made bank 2') }\n");
-        writeFile(m_app.path() + "/assets/pages/examplebuilder3.dpm",
-                  "import QtQuick\nItem { Component.onCompleted: console.log('made builder 3') }\n");
+        Model::getInstance().Section = grade;
+        const QString bank = m_app.path() + QStringLiteral("/assets/symbols/examplebuilder%1_BookMathematics.qml").arg(grade);
+        writeFile(bank, QStringLiteral("import QtQuick\nItem { Component.onCompleted: console.log('made bank %1') }\n").arg(grade).toUtf8());
+        const QString builder = m_app.path() + QStringLiteral("/assets/pages/examplebuilder%1.dpm").arg(other);
+        writeFile(builder, QStringLiteral("import QtQuick\nItem { Component.onCompleted: console.log('made builder %1') }\n").arg(other).toUtf8());
         static QStringList made;
         made.clear();
         static QtMessageHandler previous = nullptr;
@@ -179,21 +206,26 @@ private Q_SLOTS:
 
         QTimer busy;   // a frame every few ms, as while something moves
         connect(&busy, &QTimer::timeout, m_window.get(), &QQuickWindow::update);
-        busy.start(10);
+        if (busyFirst)
+            busy.start(10);
         XLoading::warmUpWhenIdle();
-        QTest::qWait(2500);   // longer than the quiet it waits for
-        QVERIFY(made.isEmpty());
-        QVERIFY(XLoading::warmingUp());
-        busy.stop();
+        if (busyFirst) {
+            QTest::qWait(2500);   // longer than the quiet it waits for
+            QVERIFY(made.isEmpty());
+            QVERIFY(XLoading::warmingUp());
+            busy.stop();
+        } else {
+            m_window->update();   // it starts counting the quiet from a frame drawn
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!XLoading::warmingUp(), 10000);
         qInstallMessageHandler(previous);
-        QCOMPARE(made, (QStringList{"made book", "made cell_mc", "made bank 2"}));
+        QCOMPARE(made, (QStringList{"made book", "made cell_mc", QStringLiteral("made bank %1").arg(grade)}));
         QVERIFY(g_log.isEmpty());
         QCOMPARE(m_window->contentItem()->findChildren<QQuickItem *>().size(), items);
         QCOMPARE(stage::childAt(m_holder, 0)->objectName(), QStringLiteral("alpha"));
         QFile::remove(m_app.path() + "/assets/pages/book.dpm");
-        QFile::remove(m_app.path() + "/assets/pages/examplebuilder3.dpm");
-        QFile::remove(m_app.path() + "/assets/symbols/examplebuilder2_BookMathematics.qml");
+        QFile::remove(builder);
+        QFile::remove(bank);
     }
 
     void supersededLoadNeverReachesHolder()
