@@ -7,6 +7,7 @@
 #include "support/PageStage.h"
 #include "platform/NativeServices.h"
 #include "stage/Clip.h"
+#include "stage/Tween.h"
 #include "support/TestEnv.h"
 
 #include <QSet>
@@ -62,15 +63,22 @@ class TestPageShots : public QObject
         QVERIFY(img.save(testenv::artefactDir() + QStringLiteral("/look_%1_%2.png").arg(m_size, name)));
     }
 
+    // True once the page is the one shown and its entrance is over.
     bool open(const QString &page)
     {
         XLoading::loadMovie(page);
-        QDeadlineTimer d(8000);
-        while (pagestest::currentModuleName() != page && !d.hasExpired())
-            QTest::qWait(20);
-        // Entrances, fades and the items' growing in.
-        QTest::qWait(1500);
-        return pagestest::currentModuleName() == page || XLoading::LastRequest == page;
+        if (!QTest::qWaitFor([&] { return pagestest::currentModuleName() == page && !XLoading::hasPendingLoad(); }, 8000))
+            return false;
+        settle(1500);
+        return true;
+    }
+
+    // Entrances, fades and the items' growing in: until every tween has run out, or at most
+    // maxMs for a page that keeps one going (a help hand, a bar waiting to hide, a timeline
+    // that leads on by itself).
+    static void settle(int maxMs)
+    {
+        QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, maxMs);
     }
 
     void press(QQuickItem *item)
@@ -91,7 +99,7 @@ class TestPageShots : public QObject
         QVERIFY2(button, name);
         QTRY_VERIFY(MainPageButtonManager::of(button) && MainPageButtonManager::of(button)->isActive());
         press(button);
-        QTest::qWait(900);
+        settle(900);
     }
 
 private Q_SLOTS:
@@ -165,11 +173,11 @@ private Q_SLOTS:
             shot(page);
             if (page == QLatin1String("book")) {
                 press(stage::findDescendant(pagestest::pageRoot(), "selectlesson_mc"));
-                QTest::qWait(600);
+                settle(600);
                 shot(QStringLiteral("book_chooser"));
                 // Lesson 2: the longest titles of the first grade's book.
                 press(stage::findDescendant(pagestest::pageRoot(), "_mc2"));
-                QTest::qWait(1500);
+                settle(1500);
                 shot(QStringLiteral("book_lesson2"));
             }
         }
