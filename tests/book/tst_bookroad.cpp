@@ -7,9 +7,11 @@
 #include "dbmanager/MyDb.h"
 #include "model/Model.h"
 #include "pages/book/BookMain.h"
+#include "pages/main/MainPageButtonManager.h"
 #include "pages/mother/BackButtonClip.h"
 #include "platform/AppState.h"
 #include "platform/NativeServices.h"
+#include "sharedfunction/Coins.h"
 #include "stage/Clip.h"
 #include "stage/DisplayTree.h"
 #include "stage/ModuleHost.h"
@@ -65,7 +67,8 @@ class TestBookRoad : public QObject
 
     void shot(QQuickWindow *w, const QString &what)
     {
-        QTest::qWait(350);   // let tweens settle
+        // For a person to look at: taken once the tweens have run out, or soon after.
+        QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, 350);
         const QImage img = w->grabWindow();
         img.save(testenv::artefactDir() + QStringLiteral("/road_%1_%2.png").arg(++m_shot, 2, 10, QLatin1Char('0')).arg(what));
     }
@@ -118,21 +121,15 @@ private Q_SLOTS:
         shot(w, "main_menu");
 
         // A book.
-        QTest::qWait(1500);
-        if (!shown(stage, "lessons")) {
-            shot(w, "no_lessons");
-            for (QQuickItem *c : XLoading::MainLoader->childItems())
-                qWarning() << "holder child" << c->objectName() << c->isVisible() << c->opacity();
-            if (QQuickItem *l = stage::findDescendant(stage, "lessons_mc"))
-                qWarning() << "lessons_mc" << l->isVisible() << l->opacity() << l->parentItem()->objectName();
-        }
-        QTRY_VERIFY(shown(stage, "lessons"));   // the menu's entrance
+        QTRY_VERIFY_WITH_TIMEOUT(shown(stage, "lessons"), 10000);   // the menu's entrance
         shot(w, "main_menu_settled");
         QVERIFY(shown(stage, "lessons"));
         press(w, shown(stage, "lessons"));
         QTRY_VERIFY(shown(stage, "mathematics"));
         shot(w, "books");
-        QTest::qWait(300);   // the menu's buttons take presses 0.4 s after they appear
+        // The menu's buttons take presses 0.4 s after they appear.
+        QTRY_VERIFY(MainPageButtonManager::of(shown(stage, "mathematics"))
+                    && MainPageButtonManager::of(shown(stage, "mathematics"))->isActive());
         press(w, shown(stage, "mathematics"));
         QTRY_COMPARE_WITH_TIMEOUT(XLoading::CurrentPage, QStringLiteral("book"), 10000);
         QTRY_VERIFY(BookMain::instance && BookMain::instance->isStarted());
@@ -145,7 +142,7 @@ private Q_SLOTS:
         shot(w, "chooser");
         press(w, shown(page->root(), "_mc2"));
         QCOMPARE(Model::getInstance().Spider_lesson_id, QStringLiteral("2"));
-        QTest::qWait(900);   // the cells come in
+        QTRY_VERIFY(page->stripComplete());   // the cells come in
         shot(w, "lesson2");
 
         // The game gmch-02: download with progress.
@@ -170,7 +167,6 @@ private Q_SLOTS:
         samplegames::Hooks hooks = samplegames::appHooks(w);
         press(w, stage::child(cell, "hit_mc"));
         QTRY_VERIFY_WITH_TIMEOUT(XLoading::currentModule() && XLoading::currentModule()->isGame(), 10000);
-        QTest::qWait(300);
         shot(w, "game");
         QString why;
         QVERIFY2(samplegames::play(*samplegames::byName("match_colors"), {0}, hooks, &why), qPrintable(why));
@@ -186,7 +182,7 @@ private Q_SLOTS:
             return 0;
         };
         QTRY_COMPARE_WITH_TIMEOUT(savedStars(), 2, 15000);
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(Coins::instance && Coins::instance->clip()->isVisible(), 5000);
         shot(w, "stars");
 
         // Back to the book: stars on the cell, the place kept, the item highlighted.
