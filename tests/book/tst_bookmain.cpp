@@ -197,8 +197,6 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 12);
         QCOMPARE(list[1]->currentFrame(), 100);
         QVERIFY(part(list[1], "remove_mc")->isVisible());
-        QVERIFY(!part(list[1], "download_mc")->isVisible());   // the bin, and no arrow beside it
-        QVERIFY(part(list[2], "download_mc")->isVisible());
         QCOMPARE(list[11]->opacity(), 0.0);
         stage::Ticker::instance().advance(1190);
         QCOMPARE(list[11]->opacity(), 0.0);   // the 12th starts after 1.2 s
@@ -619,7 +617,6 @@ private Q_SLOTS:
         QTRY_COMPARE(game->currentFrame(), 100);
         QTRY_COMPARE(video->currentFrame(), 100);
         QVERIFY(part(game, "remove_mc")->isVisible());
-        QVERIFY(!part(game, "download_mc")->isVisible());
         QVERIFY(!game->property("inProgress").toBool());
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
         QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("em01-01.mpx")));
@@ -651,15 +648,24 @@ private Q_SLOTS:
         stage::Clip *cell = cells(page)[1];
         DialogBox *dialog = DialogBox::instance;
         QVERIFY(dialog);
-        // Stored: the bin, no arrow beside it. Delete with no changes nothing.
-        QVERIFY(!part(cell, "download_mc")->isVisible());
-        tap(part(cell, "remove_mc"));
+        // Stored: download asks first; no changes nothing.
+        tap(part(cell, "download_mc"));
         QVERIFY(dialog->isShown());
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
         QVERIFY(!BackButtonClip::showing);
         tap(stage::findDescendant(dialog->item(), "no_mc"));
         QVERIFY(!dialog->isShown());
         QVERIFY(BackButtonClip::showing);
-        QVERIFY(QFile::exists(env.lessonFolder() + QStringLiteral("gpz1-01.dpm")));
+        QVERIFY(!cell->property("inProgress").toBool());
+        // Yes fetches it again.
+        tap(part(cell, "download_mc"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
+        QVERIFY(cell->property("inProgress").toBool());
+        QTRY_VERIFY(!cell->property("inProgress").toBool());
+        QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("count_apples"));
+        f.close();
         // Delete with yes.
         tap(part(cell, "remove_mc"));
         QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
@@ -671,38 +677,64 @@ private Q_SLOTS:
         QVERIFY(BackButtonClip::showing);
     }
 
-    // A question answered is over: a "no" to deleting one item is not taken up again by the
-    // "yes" that deletes another.
-    void anAnsweredDialogActsNoMore()
+    // A stored item whose new download fails still looks stored, and its file is kept.
+    void failedRedownloadKeepsTheStoredLook()
     {
         pointAtServer();
         Page env(structure());
-        const QString kept = env.lessonFolder() + QStringLiteral("gpz1-01.dpm");
-        const QString gone = env.lessonFolder() + QStringLiteral("gpz1-02.dpm");
-        QVERIFY(Page::store(kept, "old"));
-        QVERIFY(Page::store(gone, "old"));
+        const QString stored = env.lessonFolder() + QStringLiteral("imch-01.dpm");   // not on the server
+        QVERIFY(Page::store(stored, "the stored game"));
         BookMain *page = env.open();
         QVERIFY(page);
-        stage::Clip *first = cells(page)[1];    // gpz1-01
-        stage::Clip *second = cells(page)[2];   // gpz1-02
-        QVERIFY(first && second);
-        DialogBox *dialog = DialogBox::instance;
-        tap(part(first, "remove_mc"));
-        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
-        tap(stage::findDescendant(dialog->item(), "no_mc"));
-        QVERIFY(QFile::exists(kept));
-        tap(part(second, "remove_mc"));
-        tap(stage::findDescendant(dialog->item(), "yes_mc"));
-        QVERIFY(!QFile::exists(gone));
-        QVERIFY(QFile::exists(kept));
-        QVERIFY(part(first, "remove_mc")->isVisible());
-        QCOMPARE(first->currentFrame(), 100);
+        stage::Clip *cell = cells(page)[3];
+        QCOMPARE(cell->currentFrame(), 100);
+        tap(part(cell, "download_mc"));
+        QCOMPARE(clip(stage::findDescendant(DialogBox::instance->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        toasts().clear();
+        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
+        QTRY_COMPARE(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR});
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QVERIFY(stage::mouseEnabled(part(cell, "download_mc")));
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the stored game"));
     }
 
-    // A reply that is not the file (each of the content server's refused kinds): nothing is
-    // written for the item, its cell is not shown stored, the stored game beside it stays, and
-    // the child sees the failure toast. (A stored item shows no download arrow; its file is
-    // fetched again only by download-all.)
+    // A question answered is over: a "no" to deleting is not taken up again by the "yes" that
+    // asks for a new download of the same item.
+    void anAnsweredDialogActsNoMore()
+    {
+        platform::Services::setServerBasesForTest(m_server->base().toString() + QStringLiteral("slow/assets/"),
+                                     QStringLiteral("http://127.0.0.1:1/"));
+        Page env(structure());
+        const QString stored = env.lessonFolder() + QStringLiteral("gpz1-01.dpm");
+        QVERIFY(Page::store(stored, "old"));
+        BookMain *page = env.open();
+        QVERIFY(page);
+        stage::Clip *cell = cells(page)[1];
+        DialogBox *dialog = DialogBox::instance;
+        tap(part(cell, "remove_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("confirm_delete"));
+        tap(stage::findDescendant(dialog->item(), "no_mc"));
+        QVERIFY(QFile::exists(stored));
+        tap(part(cell, "download_mc"));
+        QCOMPARE(clip(stage::findDescendant(dialog->item(), "title_mc"))->currentLabel(), QStringLiteral("file_exist"));
+        tap(stage::findDescendant(dialog->item(), "yes_mc"));
+        QVERIFY(cell->property("inProgress").toBool());
+        QVERIFY(QFile::exists(stored));   // the old file stays until the new one is whole
+        QVERIFY(part(cell, "download_mc")->isVisible());
+        QVERIFY(part(cell, "remove_mc")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!cell->property("inProgress").toBool(), 10000);
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "download_mc")->isVisible());
+        QFile f(stored);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("count_apples"));
+    }
+
+    // A reply that is not the file (each of the content server's refused kinds): the stored game
+    // stays and still opens, the cell shows it stored, and the child sees the failure toast.
     void refusedReplyKeepsTheStoredFile_data()
     {
         QTest::addColumn<QString>("fault");
@@ -720,18 +752,16 @@ private Q_SLOTS:
         QVERIFY(Page::store(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"), old));
         BookMain *page = env.open();
         QVERIFY(page);
-        stage::Clip *stored = cells(page)[1];
-        stage::Clip *cell = cells(page)[2];   // gpz1-02, not stored
-        toasts().clear();
+        stage::Clip *cell = cells(page)[1];
         tap(part(cell, "download_mc"));
+        toasts().clear();
+        tap(stage::findDescendant(DialogBox::instance->item(), "yes_mc"));
         // A body cut inside a chunk-size line is not always reported when the server closes;
         // then the 30 s stall limit ends it (seen on a loaded machine).
         QTRY_COMPARE_WITH_TIMEOUT(toasts(), QStringList{Model::SHOW_MESSAGE_DOWNLOAD_ERROR}, 40000);
         QVERIFY(!cell->property("inProgress").toBool());
-        QCOMPARE(cell->currentFrame(), 1);
-        QVERIFY(!part(cell, "remove_mc")->isVisible());
-        QCOMPARE(stored->currentFrame(), 100);
-        QVERIFY(part(stored, "remove_mc")->isVisible());
+        QCOMPARE(cell->currentFrame(), 100);
+        QVERIFY(part(cell, "remove_mc")->isVisible());
         QFile f(env.lessonFolder() + QStringLiteral("gpz1-01.dpm"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), old);

@@ -87,7 +87,6 @@ private slots:
             QCOMPARE(clip(stage::childPath(cs[i], "imgfull_mc.section_mc"))->currentFrame(), i + 1);
             const bool stored = i == 1;
             QCOMPARE(stage::child(cs[i], "remove_mc")->isVisible(), stored);
-            QCOMPARE(stage::child(cs[i], "download_mc")->isVisible(), !stored);
             QCOMPARE(cs[i]->currentFrame(), stored ? 100 : 1);
         }
         QQuickItem *strip = page->strip();

@@ -12,7 +12,6 @@
 #include "support/PageStage.h"
 #include "support/TestEnv.h"
 #include "model/GlobalStorageTableList.h"
-#include "utility/usefulfunction/ToastManager.h"
 
 #include <QProcess>
 
@@ -153,9 +152,8 @@ private Q_SLOTS:
 
     void heldBookBadgesActAsClicks_data() { heldTapsActAsClicks_data(); }
 
-    // The book page with one stored item: its delete badge asks first, in the yes/no dialog
-    // ("no" closes it); the download badge of an item not stored starts its download (which
-    // fails here, with the toast).
+    // The book page with one stored item: its delete badge and its download badge each ask
+    // first, in the yes/no dialog; "no" closes it.
     void heldBookBadgesActAsClicks()
     {
         QFETCH(int, holdMs);
@@ -175,34 +173,20 @@ private Q_SLOTS:
         QVERIFY(waitForPage(QStringLiteral("book")));
         QTRY_VERIFY(testenv::shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc")));
         QQuickItem *remove = testenv::shownNamed(pagestest::pageRoot(), QStringLiteral("remove_mc"));
-        QVERIFY(!stage::child(remove->parentItem(), QStringLiteral("download_mc"))->isVisible());
+        QQuickItem *download = stage::child(remove->parentItem(), QStringLiteral("download_mc"));
         QVERIFY(DialogBox::instance);
         auto *title = qobject_cast<stage::Clip *>(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("title_mc")));
         QVERIFY(title);
-        QTest::qWait(900);   // the badge's own bounce
-        hold(remove, holdMs);
-        QTRY_VERIFY(DialogBox::instance->isShown());
-        QCOMPARE(title->currentLabel(), QStringLiteral("confirm_delete"));
-        QTest::qWait(300);
-        hold(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("no_mc")), holdMs);
-        QTRY_VERIFY(!DialogBox::instance->isShown());
-        QVERIFY(QFileInfo::exists(lesson + QStringLiteral("gpz1-01.dpm")));
-
-        // The next cell's arrow (the side panel has a download button of its own).
-        QQuickItem *download = nullptr;
-        for (QQuickItem *cell : remove->parentItem()->parentItem()->childItems()) {
-            QQuickItem *arrow = cell->property("file_name").isValid() ? stage::child(cell, QStringLiteral("download_mc")) : nullptr;
-            if (arrow && arrow->isVisible()) {
-                download = arrow;
-                break;
-            }
+        for (const auto &[badge, question] : {std::pair{remove, "confirm_delete"}, std::pair{download, "file_exist"}}) {
+            QTest::qWait(900);   // the badge's own bounce after the last answer
+            hold(badge, holdMs);
+            QTRY_VERIFY2(DialogBox::instance->isShown(), question);
+            QCOMPARE(title->currentLabel(), QString::fromLatin1(question));
+            QTest::qWait(300);
+            hold(stage::findDescendant(DialogBox::instance->item(), QStringLiteral("no_mc")), holdMs);
+            QTRY_VERIFY(!DialogBox::instance->isShown());
         }
-        QVERIFY(download);
-        QTest::qWait(900);
-        hold(download, holdMs);
-        QQuickItem *toastText = stage::childPath(ToastManager::clip(), QStringLiteral("tost_mc._txt"));
-        QVERIFY(toastText);
-        QTRY_COMPARE(toastText->property("text").toString(), Model::SHOW_MESSAGE_DOWNLOAD_ERROR);
+        QVERIFY(QFileInfo::exists(lesson + QStringLiteral("gpz1-01.dpm")));
         m_app.reset();
         m_home.reset();
     }

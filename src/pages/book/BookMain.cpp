@@ -870,12 +870,6 @@ void BookMain::setCellStored(Clip *cell, bool stored)
 {
     if (QQuickItem *remove = stage::child(cell, QStringLiteral("remove_mc")))
         remove->setVisible(stored);
-    // A stored item shows its bin, not a download arrow beside it; the arrow comes back when the
-    // file is deleted.
-    if (stored) {
-        if (QQuickItem *download = stage::child(cell, QStringLiteral("download_mc")))
-            download->setVisible(false);
-    }
     cell->gotoAndStop(stored ? 100 : 1);
 }
 
