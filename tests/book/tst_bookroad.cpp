@@ -154,6 +154,8 @@ private Q_SLOTS:
         QVERIFY(cell);
         QList<int> frames;
         connect(cell, &stage::Clip::currentFrameChanged, this, [&] { frames << cell->currentFrame(); });
+        // A child taps the cell once it has come in (the strip is whole before its cells' entrance ends).
+        QTRY_VERIFY(cell->opacity() == 1.0 && !stage::Tween::isTweening(cell));
         press(w, stage::child(cell, "download_mc"));
         QTRY_VERIFY(frames.size() > 0 && frames.last() > 1);
         shot(w, "downloading");
