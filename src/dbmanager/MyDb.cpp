@@ -582,6 +582,11 @@ int MyDb::pendingCount()
     return int(dbState().queue.size());
 }
 
+bool MyDb::waitsToBeWritten(const DbStatus &s)
+{
+    return !s.ok() && worthKeeping(s);
+}
+
 DbStatus MyDb::submit(const Write &w)
 {
     const DbStatus flushed = flushPending();

@@ -91,6 +91,8 @@ public:
     // of a run tells the parent. flushPending writes what it can now; the count is what is left.
     static DbStatus flushPending();
     static int pendingCount();
+    // Whether a save that returned s was kept to be written later (it counts as saved).
+    static bool waitsToBeWritten(const DbStatus &s);
     struct State;
 
     // "info.idev" on desktop, "info_protected.idev" on every other platform.

@@ -68,7 +68,7 @@ class TestBookRoad : public QObject
     void shot(QQuickWindow *w, const QString &what)
     {
         // For a person to look at: taken once the tweens have run out, or soon after.
-        QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, 350);
+        (void)QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, 350);
         const QImage img = w->grabWindow();
         img.save(testenv::artefactDir() + QStringLiteral("/road_%1_%2.png").arg(++m_shot, 2, 10, QLatin1Char('0')).arg(what));
     }

@@ -78,7 +78,7 @@ class TestPageShots : public QObject
     // that leads on by itself).
     static void settle(int maxMs)
     {
-        QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, maxMs);
+        (void)QTest::qWaitFor([] { return stage::Tween::activeCount() == 0; }, maxMs);
     }
 
     void press(QQuickItem *item)

@@ -59,7 +59,9 @@ class TestPictures : public QObject
 private Q_SLOTS:
     void aPageOpenedAgainDecodesNoPicture()
     {
-        testenv::PageStage stage({{QStringLiteral("bank")}});
+        testenv::PageOptions options;
+        options.pages = {QStringLiteral("bank")};
+        testenv::PageStage stage(options);
         // A folder of pictures of the test's own: other tests read the built one meanwhile.
         const QString art = stage.appPath() + QStringLiteral("/assets/art");
         const QString built = QFileInfo(art).canonicalFilePath();

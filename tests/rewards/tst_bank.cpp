@@ -8,6 +8,10 @@
 #include "platform/NativeServices.h"
 #include "utility/usefulfunction/SharedFunctionGame.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
 using namespace rewardsfix;
 
 namespace {
@@ -150,6 +154,37 @@ private Q_SLOTS:
         QCOMPARE(captionFrame(page, QStringLiteral("telegram")), 2);
         QCOMPARE(shownTotal(page), QStringLiteral("50"));
         QCOMPARE(testenv::toasts().size(), 1);
+    }
+
+    // A bonus the disk could not take now (another program holds the file past the wait) is kept
+    // to be written later and counts already: shown collected, no "tap again"; written at the
+    // next save that can be made.
+    void bonusKeptForLaterCountsAtOnce()
+    {
+        setPlatform(platform::Profile::Desktop);
+        testenv::installToastCapture();
+        Stage env({QStringLiteral("bank")});
+        QQuickItem *page = env.open(QStringLiteral("bank"));
+        QVERIFY(page);
+        QTemporaryDir dir;
+        const QString held = dir.filePath(QStringLiteral("held"));
+        QProcess shell;
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("( echo 'BEGIN EXCLUSIVE;'; echo '.system touch %1'; sleep 7; echo 'COMMIT;' ) | sqlite3 '%2'")
+                         .arg(held, MyDb::workingPath())});
+        QVERIFY(shell.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(held), 5000);
+        testenv::toasts().clear();
+        tap(button(page, QStringLiteral("telegram")));
+        QCOMPARE(MyDb::pendingCount(), 1);
+        QCOMPARE(captionFrame(page, QStringLiteral("telegram")), 2);
+        QCOMPARE(shownTotal(page), QStringLiteral("50"));
+        QVERIFY(!testenv::toasts().contains(BankMain::BONUS_NOT_SAVED));
+        QTRY_COMPARE_WITH_TIMEOUT(shell.state(), QProcess::NotRunning, 10000);
+        QVERIFY(MyDb::flushPending().ok());
+        QString err;
+        QCOMPARE(datatest::sqlite3Rows(MyDb::workingPath(), "SELECT COUNT(*) FROM tbl_bank;", &err), QStringList{QStringLiteral("1")});
     }
 
     void bonusCountsInEveryGrade()

@@ -208,9 +208,9 @@ struct Row
     QString fixture;
     End end = End::Any;
     int runMs = 2500;   // how long the game is left to do its worst
-    std::function<void(Context &)> prepare;
-    std::function<void(Context &)> check;
-    std::function<bool()> doneEarly;   // the game has done its worst before runMs
+    std::function<void(Context &)> prepare = {};
+    std::function<void(Context &)> check = {};
+    std::function<bool()> doneEarly = {};   // the game has done its worst before runMs
 };
 
 struct Context

@@ -144,9 +144,11 @@ void BankMain::btnClick(QQuickItem *button)
         if (!platform::Services::urlOpener().open(QUrl(link)))
             qWarning() << "bank: the link of" << name << "could not be opened";
         // The bonus belongs to the tap, whether or not the link opened; saveToBank adds no
-        // second row for a name that has one. It shows as collected only once it is stored.
+        // second row for a name that has one. It shows as collected only once it is stored or kept.
         const DbStatus saved = MyDb::saveToBank(name, QString::number(BONUS_STARS));
-        if (saved.ok()) {
+        // A bonus kept to be written once the disk can be counts already (the parent has been
+        // told that progress cannot be saved now).
+        if (saved.ok() || MyDb::waitsToBeWritten(saved)) {
             markCollected(button);
         } else {
             qWarning() << "bank: the bonus" << name << "could not be stored:" << saved.code << saved.message;

@@ -38,14 +38,6 @@ bool setUpText(QQuickItem *textClip, const QString &text)
     field->setProperty("text", text);
     return true;
 }
-bool shownNow(const QQuickItem *item)
-{
-    for (const QQuickItem *i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() <= 0 || qFuzzyIsNull(i->scale()))
-            return false;
-    }
-    return true;
-}
 
 // What the item and its shown descendants cover on the screen.
 QRectF sceneExtent(const QQuickItem *item)
