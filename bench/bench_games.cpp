@@ -314,7 +314,8 @@ int main(int argc, char **argv)
         auto *view = new InProcessView(w.contentItem());
         view->setSize(QSizeF(1280, 720));
         w.show();
-        QTest::qWaitForWindowExposed(&w);
+        if (!QTest::qWaitForWindowExposed(&w))
+            qWarning("bench_games: the window was not shown");
         auto load = [&](const QString &file, InProcessGame &g) -> bool {
             g.scene = std::make_unique<gamechild::GameScene>();
             view->scene = g.scene.get();

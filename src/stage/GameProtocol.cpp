@@ -225,6 +225,11 @@ bool decode(const QByteArray &body, Message &out)
     return true;
 }
 
+bool carriesFd(Msg type)
+{
+    return type == Msg::Load || type == Msg::Resize;
+}
+
 bool socketPair(int fds[2])
 {
     return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0;
@@ -389,11 +394,19 @@ void Channel::readSome()
                 fail(QStringLiteral("a message that does not read back"));
                 return;
             }
-            if (!m_inFds.isEmpty())
+            // The kernel may hand over the bytes before a descriptor's message in the same read, so
+            // a descriptor goes to the next message of a type that carries one.
+            if (carriesFd(message.type) && !m_inFds.isEmpty())
                 message.fd = m_inFds.takeFirst();
             Q_EMIT received(message);
             if (!self || m_fd < 0)
                 return;
+        }
+        // Only a message still on its way can have one waiting: more is a peer passing
+        // descriptors with messages that carry none.
+        if (m_inFds.size() > 1) {
+            fail(QStringLiteral("descriptors that no message carries"));
+            return;
         }
     }
 }

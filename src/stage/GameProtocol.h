@@ -117,6 +117,9 @@ private:
     bool m_broken = false;
 };
 
+// The message types a descriptor travels with (the frame buffer).
+bool carriesFd(Msg type);
+
 // A connected socket pair with close-on-exec set on both ends.
 bool socketPair(int fds[2]);
 

@@ -62,6 +62,42 @@ private Q_SLOTS:
         QCOMPARE(appSide.data()[5], uchar(42));
     }
 
+    // A message without a descriptor sent just before one with it: the kernel may hand both over
+    // in one read, and the descriptor still belongs to the message it was sent with.
+    void aDescriptorStaysWithItsMessage()
+    {
+        int fds[2];
+        QVERIFY(socketPair(fds));
+        Channel app(fds[0]), child(fds[1]);
+        QSignalSpy got(&child, &Channel::received);
+        FrameBuffer buffer;
+        QVERIFY(buffer.create(QSize(8, 8)));
+        // Both are written before the child's loop reads anything.
+        QVERIFY(app.send(Msg::FrameTaken, {0}));
+        QVERIFY(app.send(Msg::Resize, {QSize(8, 8), 1.0, 1}, buffer.fd()));
+        QTRY_COMPARE(got.count(), 2);
+        QCOMPARE(got.at(0).at(0).value<Message>().type, Msg::FrameTaken);
+        QCOMPARE(got.at(0).at(0).value<Message>().fd, -1);
+        const auto resize = got.at(1).at(0).value<Message>();
+        QCOMPARE(resize.type, Msg::Resize);
+        QVERIFY(resize.fd >= 0);
+        ::close(resize.fd);
+    }
+
+    // A peer that passes descriptors with messages that carry none is not a peer to keep.
+    void strayDescriptorsBreakTheLink()
+    {
+        int fds[2];
+        QVERIFY(socketPair(fds));
+        Channel app(fds[0]), child(fds[1]);
+        QSignalSpy broken(&app, &Channel::broken);
+        FrameBuffer buffer;
+        QVERIFY(buffer.create(QSize(8, 8)));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(child.send(Msg::Beat, {}, buffer.fd()));
+        QTRY_COMPARE(broken.count(), 1);
+    }
+
     void whatIsNoMessageBreaksTheLink_data()
     {
         QTest::addColumn<QByteArray>("bytes");
