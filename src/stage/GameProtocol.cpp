@@ -437,6 +437,21 @@ void FrameBuffer::reset()
     m_pixels = QSize();
 }
 
+bool FrameBuffer::map(int fd, const QSize &pixels, int protection)
+{
+    const qint64 bytes = frameBytes(pixels);
+    void *p = ::mmap(nullptr, size_t(bytes), protection, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_data = static_cast<uchar *>(p);
+    m_bytes = bytes;
+    m_pixels = pixels;
+    return true;
+}
+
 bool FrameBuffer::create(const QSize &pixels)
 {
     reset();
@@ -451,16 +466,7 @@ bool FrameBuffer::create(const QSize &pixels)
         ::close(fd);
         return false;
     }
-    void *p = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_data = static_cast<uchar *>(p);
-    m_bytes = bytes;
-    m_pixels = pixels;
-    return true;
+    return map(fd, pixels, PROT_READ);
 }
 
 bool FrameBuffer::attach(int fd, const QSize &pixels)
@@ -473,16 +479,7 @@ bool FrameBuffer::attach(int fd, const QSize &pixels)
             ::close(fd);
         return false;
     }
-    void *p = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_data = static_cast<uchar *>(p);
-    m_bytes = bytes;
-    m_pixels = pixels;
-    return true;
+    return map(fd, pixels, PROT_READ | PROT_WRITE);
 }
 
 } // namespace stage::game

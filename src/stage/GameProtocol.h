@@ -146,6 +146,9 @@ public:
     bool isValid() const { return m_data != nullptr; }
 
 private:
+    // Maps fd (taken over; closed when the map fails) for frameBytes(pixels).
+    bool map(int fd, const QSize &pixels, int protection);
+
     int m_fd = -1;
     QSize m_pixels;
     uchar *m_data = nullptr;

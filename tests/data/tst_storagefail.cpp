@@ -24,23 +24,6 @@ using namespace datatest;
 
 namespace {
 
-bool dropFileOverrides()
-{
-    if (geteuid() != 0)
-        return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-        const quint32 bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
 // Message boxes asked for, by their text (no shell here: MsgBox notes them in the log).
 QStringList g_boxes;
 QtMessageHandler g_previous = nullptr;
@@ -117,7 +100,7 @@ class TestStorageFail : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(dropFileOverrides(), "cannot give up the file-mode overrides");
+        QVERIFY2(testenv::dropFileOverrides(), "cannot give up the file-mode overrides");
         g_previous = qInstallMessageHandler(capture);
     }
 

@@ -222,26 +222,6 @@ private Q_SLOTS:
     }
 };
 
-// Root ignores file modes through CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH; without them (in the
-// effective and the permitted set, which access() consults) it meets the modes as anyone does.
-// Giving up one's own capabilities needs no privilege.
-static bool dropFileOverrides()
-{
-    if (geteuid() != 0)
-        return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-        const quint32 bit = 1u << (cap % 32);
-        data[cap / 32].effective &= ~bit;
-        data[cap / 32].permitted &= ~bit;
-        data[cap / 32].inheritable &= ~bit;
-    }
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
 // Child mode: the second process of typesSurviveAnotherProcess.
 static int runChild(const char *mode)
 {
@@ -262,7 +242,7 @@ static int runChild(const char *mode)
         GlobalStorage::Delete("deleted-after-save");
         out << "saved";
     } else if (std::strcmp(mode, "unreadable") == 0) {
-        if (!dropFileOverrides()) {
+        if (!testenv::dropFileOverrides()) {
             out << "could not give up the file capabilities";
             return 1;
         }

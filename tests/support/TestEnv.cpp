@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace testenv {
 
@@ -166,6 +169,23 @@ AppendOnlyDir::~AppendOnlyDir()
 {
     if (m_ok)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), m_path});
+}
+
+bool dropFileOverrides()
+{
+    if (geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const quint32 bit = 1u << (cap % 32);
+        data[cap / 32].effective &= ~bit;
+        data[cap / 32].permitted &= ~bit;
+        data[cap / 32].inheritable &= ~bit;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace testenv

@@ -79,4 +79,9 @@ private:
     bool m_ok = false;
 };
 
+// Root ignores file modes through CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH; without them (in the
+// effective and the permitted set, which access() consults) it meets the modes as anyone does.
+// Gives them up for this process (no privilege needed); true at once for anyone but root.
+bool dropFileOverrides();
+
 } // namespace testenv
